@@ -1,0 +1,19 @@
+#pragma once
+
+// File helpers shared by every subsystem.
+
+#include <QByteArray>
+#include <QString>
+
+// Writes the whole file or nothing (QSaveFile): a crash or a full disk never
+// leaves half a file. Creates the parent folder when it is missing.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Finds `name` (one or more "/"-separated components) below `folder`, matching
+// each component case-insensitively when no exact match exists. For names that
+// come from users or downloads, which were made on a case-insensitive file
+// system. Returns the path found, or an empty string.
+QString FindFileNoCase(const QString& folder, const QString& name);
+
+// A path stored with Windows separators: every "\" becomes "/".
+QString FromStoredPath(const QString& text);

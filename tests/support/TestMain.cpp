@@ -1,0 +1,127 @@
+// The one main of every test executable.
+//
+// Before the application object exists it gives the process a fresh temporary
+// HOME (with XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and a private
+// XDG_RUNTIME_DIR inside), so that no test touches the real user's files, and
+// prepares the engine for running offscreen. Then it runs every registered
+// test class. "-class Name" runs only the named class; other arguments go to
+// QTest as usual.
+
+#include "CorvaneTest.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace CorvaneTest {
+
+std::vector<TestClassEntry>& RegisteredClasses()
+{
+    static std::vector<TestClassEntry> classes;
+    return classes;
+}
+
+static QString g_testHome;
+
+QString TestHome()
+{
+    return g_testHome;
+}
+
+QString FixturePath(const QString& relative)
+{
+    return QStringLiteral(CORVANE_FIXTURES_DIR) + QLatin1Char('/') + relative;
+}
+
+}  // namespace CorvaneTest
+
+namespace {
+
+std::string MakeTestHome()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/corvane-test-XXXXXX";
+    if (!mkdtemp(templ.data())) {
+        std::perror("mkdtemp");
+        std::exit(2);
+    }
+    const std::string home = templ;
+    const std::string data = home + "/.local/share";
+    const std::string config = home + "/.config";
+    const std::string cache = home + "/.cache";
+    const std::string runtime = home + "/runtime";
+    for (const std::string& dir : {home + "/.local", data, config, cache}) {
+        mkdir(dir.c_str(), 0755);
+    }
+    mkdir(runtime.c_str(), 0700);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    return home;
+}
+
+void PrepareEngineEnvironment()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (geteuid() == 0) {
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    }
+    // Nothing the engine does on its own may leave the machine.
+    setenv("QTWEBENGINE_CHROMIUM_FLAGS",
+           "--disable-background-networking --disable-component-update --disable-gpu",
+           0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string home = MakeTestHome();
+    PrepareEngineEnvironment();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    // Our own "-class Name" filter; the rest goes to QTest.
+    QByteArray onlyClass;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "-class" && i + 1 < argc) {
+            onlyClass = argv[++i];
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
+    int testArgc = static_cast<int>(args.size());
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("corvane"));
+    CorvaneTest::g_testHome = QString::fromStdString(home);
+
+    int failures = 0;
+    int ran = 0;
+    for (const auto& entry : CorvaneTest::RegisteredClasses()) {
+        if (!onlyClass.isEmpty() && onlyClass != entry.name) {
+            continue;
+        }
+        std::unique_ptr<QObject> test = entry.create();
+        failures += QTest::qExec(test.get(), testArgc, args.data());
+        ++ran;
+    }
+    if (ran == 0) {
+        std::fprintf(stderr, "No test class ran.\n");
+        failures = 1;
+    }
+
+    if (!std::getenv("CORVANE_KEEP_TEST_HOME")) {
+        QDir(QString::fromStdString(home)).removeRecursively();
+    }
+    return failures > 255 ? 255 : failures;
+}
