@@ -23,33 +23,33 @@ QString JsStringLiteral(const QString& text)
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t unit = text.at(i).unicode();
         switch (unit) {
-        case u'\\':
-            out += QLatin1String("\\\\");
-            continue;
-        case u'"':
-            out += QLatin1String("\\\"");
-            continue;
-        case u'\'':
-            out += QLatin1String("\\'");
-            continue;
-        case u'\n':
-            out += QLatin1String("\\n");
-            continue;
-        case u'\r':
-            out += QLatin1String("\\r");
-            continue;
-        case u'\t':
-            out += QLatin1String("\\t");
-            continue;
-        case u'<':
-        case u'>':
-        case 0x2028:
-        case 0x2029:
-        case 0x7F:
-            AppendUnicodeEscape(out, unit);
-            continue;
-        default:
-            break;
+            case u'\\':
+                out += QLatin1String("\\\\");
+                continue;
+            case u'"':
+                out += QLatin1String("\\\"");
+                continue;
+            case u'\'':
+                out += QLatin1String("\\'");
+                continue;
+            case u'\n':
+                out += QLatin1String("\\n");
+                continue;
+            case u'\r':
+                out += QLatin1String("\\r");
+                continue;
+            case u'\t':
+                out += QLatin1String("\\t");
+                continue;
+            case u'<':
+            case u'>':
+            case 0x2028:
+            case 0x2029:
+            case 0x7F:
+                AppendUnicodeEscape(out, unit);
+                continue;
+            default:
+                break;
         }
         if (unit < 0x20) {
             AppendUnicodeEscape(out, unit);

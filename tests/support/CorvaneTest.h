@@ -13,14 +13,16 @@
 
 namespace CorvaneTest {
 
-struct TestClassEntry {
+struct TestClassEntry
+{
     const char* name;
     std::function<std::unique_ptr<QObject>()> create;
 };
 
 std::vector<TestClassEntry>& RegisteredClasses();
 
-struct Registrar {
+struct Registrar
+{
     Registrar(const char* name, std::function<std::unique_ptr<QObject>()> create)
     {
         RegisteredClasses().push_back({name, std::move(create)});
@@ -35,6 +37,6 @@ QString FixturePath(const QString& relative);
 
 }  // namespace CorvaneTest
 
-#define CORVANE_TEST_CLASS(ClassName)                                                              \
-    static CorvaneTest::Registrar s_registrar_##ClassName(                                         \
+#define CORVANE_TEST_CLASS(ClassName)                      \
+    static CorvaneTest::Registrar s_registrar_##ClassName( \
         #ClassName, [] { return std::unique_ptr<QObject>(new ClassName); });

@@ -14,11 +14,11 @@
 #include <QDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace CorvaneTest {
 
@@ -77,8 +77,7 @@ void PrepareEngineEnvironment()
     }
     // Nothing the engine does on its own may leave the machine.
     setenv("QTWEBENGINE_CHROMIUM_FLAGS",
-           "--disable-background-networking --disable-component-update --disable-gpu",
-           0);
+           "--disable-background-networking --disable-component-update --disable-gpu", 0);
 }
 
 }  // namespace
