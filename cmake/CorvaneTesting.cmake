@@ -1,3 +1,9 @@
+# A configure run (new files found by the globs) must rerun moc for the
+# target: the Ninja depfile of the moc step does not list sources that are new.
+function(corvane_refresh_autogen target)
+  file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+endfunction()
+
 # corvane_add_test(<name> <sources...> LABELS unit|web|e2e)
 # One Qt Test executable per subsystem folder: several test classes and the
 # shared test main of tests/support. Web and end-to-end tests hold the
@@ -8,6 +14,7 @@ function(corvane_add_test name)
     message(FATAL_ERROR "corvane_add_test(${name}): LABELS unit|web|e2e is required")
   endif()
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  corvane_refresh_autogen(${name})
   target_link_libraries(${name} PRIVATE corvane_testsupport corvane_core Qt6::Test)
   target_precompile_headers(${name} REUSE_FROM corvane_core)
   add_test(NAME ${name} COMMAND ${name})
