@@ -1,0 +1,9 @@
+#pragma once
+
+// The outside addresses the program opens or fetches, in one place.
+
+#include <QString>
+
+// The maker's home page, without a trailing "/". The environment variable
+// CORVANE_MAKER_HOME replaces it (test runs point it at 127.0.0.1).
+QString MakerHome();
