@@ -1,0 +1,33 @@
+#pragma once
+
+// A small benchmark harness: each case has a name, a target (milliseconds per
+// run of its body) and a body; the harness reports the median and the 90th
+// percentile over repeated runs, the peak resident memory, and whether the
+// target is met.
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+struct CBenchCase
+{
+    QString name;
+    double targetMs = 0;
+    // Runs once before timing; the body then runs `runs` times.
+    std::function<void()> setUp;
+    std::function<void()> body;
+    int runs = 50;
+    // The body does this many operations; times are reported per operation.
+    int operationsPerRun = 1;
+};
+
+std::vector<CBenchCase>& BenchCases();
+
+struct CBenchRegistrar
+{
+    explicit CBenchRegistrar(CBenchCase benchCase) { BenchCases().push_back(std::move(benchCase)); }
+};
+
+// A folder for the benchmark's files, removed at exit.
+QString BenchFolder();
