@@ -14,7 +14,9 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    // QSaveFile::commit() does not notice a failed flush of its buffer (a full
+    // disk, a file size limit) and would put a truncated file in place.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }
