@@ -7,6 +7,7 @@
 #include "RecordingPrompter.h"
 #include "app/HelpTopic.h"
 #include "app/SiteOpener.h"
+#include "app/TextFile.h"
 #include "app/UrlDataSource.h"
 #include "platform/Folders.h"
 
@@ -62,6 +63,40 @@ private slots:
         QCOMPARE(opener.opened.size(), 1);
         ISiteOpener::Register(nullptr);
         SetProgramFolderOverride(QString());
+    }
+
+    void readTextFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("utf-16 without its mark") << QByteArray(
+                                                        "\xFF\xFE"
+                                                        "A\0\xE9\0",
+                                                        6)
+                                                 << QString() << QStringLiteral("Aé");
+        QTest::newRow("utf-8") << QByteArray("caf\xC3\xA9") << QString() << QStringLiteral("café");
+        QTest::newRow("legacy default")
+            << QByteArray("caf\xE9") << QString() << QStringLiteral("café");
+        QTest::newRow("code page given")
+            << QByteArray("\xC4\xE3\xBA\xC3") << QStringLiteral("GBK") << QStringLiteral("你好");
+    }
+    void readTextFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, codePage);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        QFile file(dir.path() + QStringLiteral("/t.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        bool ok = false;
+        QCOMPARE(ReadTextFile(file.fileName(), codePage, &ok), text);
+        QVERIFY(ok);
+        QCOMPARE(ReadTextFile(dir.path() + QStringLiteral("/missing.txt"), codePage, &ok),
+                 QString());
+        QVERIFY(!ok);
     }
 
     void urlDataSourceFormats()
