@@ -15,3 +15,13 @@ QString MakerHome()
     }
     return home;
 }
+
+QString WeatherSearchAddress()
+{
+    return QStringLiteral("https://search.yahoo.com/search?p=weather+$location");
+}
+
+QString ProductHomePage()
+{
+    return MakerHome() + QStringLiteral("/corvx/");
+}

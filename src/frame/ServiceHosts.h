@@ -7,3 +7,9 @@
 // The maker's home page, without a trailing "/". The environment variable
 // CORVANE_MAKER_HOME replaces it (test runs point it at 127.0.0.1).
 QString MakerHome();
+
+// The weather page: a web-search results page for "weather+$location".
+QString WeatherSearchAddress();
+
+// The product's home page on the maker's site.
+QString ProductHomePage();

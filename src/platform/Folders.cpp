@@ -19,7 +19,27 @@ QString& DataFolderOverride()
     return folder;
 }
 
+bool g_mobileEdition = false;
+
 }  // namespace
+
+void SetMobileEdition(bool mobile)
+{
+    g_mobileEdition = mobile;
+}
+
+bool IsMobileEdition()
+{
+    return g_mobileEdition;
+}
+
+QString GetFavoritesFolder()
+{
+    if (g_mobileEdition) {
+        return GetProgramFolder() + QStringLiteral("favorites/");
+    }
+    return GetDataFolder() + QStringLiteral("Favorites/");
+}
 
 QString WithTrailingSlash(const QString& folder)
 {
@@ -57,6 +77,9 @@ QString GetProgramFolder()
 
 QString GetDataFolder()
 {
+    if (g_mobileEdition) {
+        return GetProgramFolder() + QStringLiteral("appdata/");
+    }
     if (!DataFolderOverride().isEmpty()) {
         return DataFolderOverride();
     }

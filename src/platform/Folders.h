@@ -13,7 +13,16 @@
 QString GetProgramFolder();
 QString GetDataFolder();
 
-// Overrides for tests and for the mobile edition; an empty path removes them.
+// The user's favorites: <data folder>/Favorites/, or <program folder>/favorites/
+// in the mobile edition.
+QString GetFavoritesFolder();
+
+// The mobile edition keeps the data folder (appdata/) and the favorites
+// (favorites/) inside the program folder.
+void SetMobileEdition(bool mobile);
+bool IsMobileEdition();
+
+// Overrides for tests; an empty path removes them.
 void SetProgramFolderOverride(const QString& folder);
 void SetDataFolderOverride(const QString& folder);
 
