@@ -1,0 +1,223 @@
+#include "Download.h"
+
+#include "platform/WindowMessage.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+#include <utility>
+
+namespace {
+
+std::atomic<int> g_stallTimeoutMs{30000};
+
+bool IsHttpUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme();  // QUrl keeps schemes in lower case
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// Redirects stay on http and https and never go from https to http.
+bool IsAllowedRedirect(const QUrl& from, const QUrl& to)
+{
+    return IsHttpUrl(to) &&
+           !(from.scheme() == QLatin1String("https") && to.scheme() == QLatin1String("http"));
+}
+
+// The program's own pool for background downloads (not the global one), a
+// child of the application object: it waits for its jobs when the
+// application goes. Used on the user-interface thread only.
+QThreadPool* DownloadPool(bool create)
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool && create) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setObjectName(QStringLiteral("CorvaneDownloads"));
+    }
+    return pool;
+}
+
+}  // namespace
+
+void SetDownloadStallTimeout(int milliseconds)
+{
+    g_stallTimeoutMs = qMax(1, milliseconds);
+}
+
+int DownloadStallTimeout()
+{
+    return g_stallTimeoutMs;
+}
+
+namespace {
+
+constexpr int kMaxRedirects = 20;
+
+enum class FetchResult { Failed, Done, Redirect };
+
+bool IsRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// One GET of `url`, without following redirects. The body of a 2xx answer goes
+// to `target` (when there is one); a redirect gives its resolved Location.
+FetchResult FetchOnce(QNetworkAccessManager& manager, const QUrl& url, QSaveFile* target,
+                      QUrl* redirectTo)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Corvane"));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // Redirects are followed by DownloadUrlToFile, one checked request at a
+    // time: Qt 6.4's own following (NoLessSafe or UserVerified policy) sometimes
+    // repeats requests and finishes a redirect chain with status 100 and no body.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+
+    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    QEventLoop loop;
+    QTimer stallTimer;
+    stallTimer.setSingleShot(true);
+    stallTimer.setInterval(g_stallTimeoutMs.load());
+
+    bool failed = false;
+    qint64 received = 0;
+    const auto fail = [&] {
+        if (!failed) {
+            failed = true;
+            reply->abort();
+            loop.quit();
+        }
+    };
+    const auto isSuccess = [&] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return status >= 200 && status <= 299;
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+        stallTimer.start();
+        const QByteArray data = reply->readAll();
+        if (!isSuccess()) {
+            return;  // the body of a redirect or an error page is dropped
+        }
+        received += data.size();
+        if (target && target->write(data) != data.size()) {
+            fail();
+        }
+    });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &stallTimer,
+                     qOverload<>(&QTimer::start));
+    QObject::connect(&stallTimer, &QTimer::timeout, &loop, fail);
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    stallTimer.start();
+    if (!reply->isFinished()) {
+        // Other events of this thread (not user input) are dispatched meanwhile.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    stallTimer.stop();
+
+    if (failed || reply->error() != QNetworkReply::NoError) {
+        return FetchResult::Failed;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (IsRedirectStatus(status)) {
+        const QByteArray location = reply->rawHeader("Location");
+        if (location.isEmpty()) {
+            return FetchResult::Failed;
+        }
+        *redirectTo = url.resolved(QUrl::fromEncoded(location));
+        return FetchResult::Redirect;
+    }
+    if (status < 200 || status > 299) {
+        return FetchResult::Failed;
+    }
+    const QByteArray rest = reply->readAll();
+    received += rest.size();
+    if (target && target->write(rest) != rest.size()) {
+        return FetchResult::Failed;
+    }
+    // Qt reports a body cut short of its Content-Length as an error
+    // (RemoteHostClosedError); check it here too where the length counts the
+    // bytes we got (no content coding).
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && !reply->hasRawHeader("Content-Encoding") &&
+        length.toLongLong() != received) {
+        return FetchResult::Failed;
+    }
+    return FetchResult::Done;
+}
+
+}  // namespace
+
+bool DownloadUrlToFile(const QString& file, const QString& address)
+{
+    if (!address.contains(QLatin1String("://"))) {
+        return false;
+    }
+    QUrl current(address, QUrl::StrictMode);
+    if (!IsHttpUrl(current)) {
+        return false;
+    }
+
+    // Written next to the target and committed only on success; an uncommitted
+    // QSaveFile removes its temporary file.
+    std::unique_ptr<QSaveFile> target;
+    if (!file.isEmpty()) {
+        target = std::make_unique<QSaveFile>(file);
+        if (!target->open(QIODevice::WriteOnly)) {
+            return false;
+        }
+    }
+
+    // Its own manager (no disk cache; the default proxy is the application
+    // proxy) and its own event loops, so that any thread can download.
+    QNetworkAccessManager manager;
+    for (int hop = 0; hop <= kMaxRedirects; ++hop) {
+        QUrl next;
+        switch (FetchOnce(manager, current, target.get(), &next)) {
+            case FetchResult::Failed:
+                return false;
+            case FetchResult::Done:
+                return !target || target->commit();
+            case FetchResult::Redirect:
+                if (!IsAllowedRedirect(current, next)) {
+                    return false;
+                }
+                current = next;
+                break;
+        }
+    }
+    return false;  // too many redirects
+}
+
+void DownloadInBackground(const QString& file, const QString& address, QObject* receiver,
+                          int message, qintptr wParam)
+{
+    // Captured here, on the user-interface thread; the worker only carries it.
+    QPointer<QObject> reportTo(receiver ? receiver : MainWindowReceiver());
+    DownloadPool(true)->start([file = QString(file), address = QString(address),
+                               reportTo = std::move(reportTo), message, wParam]() mutable {
+        const bool ok = DownloadUrlToFile(file, address);
+        if (message != 0) {
+            PostWindowMessage(std::move(reportTo), message, wParam, ok ? 1 : 0);
+        }
+    });
+}
+
+bool WaitForBackgroundDownloads(int timeoutMs)
+{
+    QThreadPool* pool = DownloadPool(false);
+    return !pool || pool->waitForDone(timeoutMs);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// Plain and background downloads: http and https only, the HTTP
+// status checked, the body read to the end and the target replaced whole.
+
+#include <QString>
+#include <QtGlobal>
+
+class QObject;
+
+// Downloads `address` into `file`. Returns true only when the address has a
+// "://", its scheme (and that of every redirect) is http or https, no redirect
+// goes from https to http, the final status is 2xx and the whole body arrived
+// (a body shorter than its Content-Length or a dropped connection fails), with
+// no stall longer than the stall timeout. The body goes into a QSaveFile next to
+// `file`, committed only on success: the target is replaced whole or left
+// untouched. An empty `file` writes nothing (the download must still succeed).
+// Uses the application proxy, the user agent "Corvane" and no cache; runs its
+// own event loop, so it works on any thread. Addresses are never logged.
+bool DownloadUrlToFile(const QString& file, const QString& address);
+
+// The time without any progress after which a download is aborted and fails.
+// Default 30000 ms; tests use a short one. Any thread.
+void SetDownloadStallTimeout(int milliseconds);
+int DownloadStallTimeout();
+
+// Runs DownloadUrlToFile(file, address) as a job on the program's own download
+// thread pool, with its own copies of the arguments. Call on the user-interface
+// thread. After the file is committed (or the download failed) it posts
+// (message, wParam, 1 on success or 0) to `receiver` through PostWindowMessage:
+// delivered as a CWindowMessage on the user-interface thread only if the
+// receiver still exists then. A null `receiver` is resolved to the main-window
+// receiver (MainWindowReceiver()) here, when the download starts; if there is
+// none, nothing is reported. Message 0 reports nothing.
+void DownloadInBackground(const QString& file, const QString& address, QObject* receiver,
+                          int message, qintptr wParam);
+
+// Waits until every background download has ended, at most `timeoutMs`
+// (negative: no limit). True when none is left running. For the exit path, on
+// the user-interface thread; their reports are still queued for it afterwards.
+bool WaitForBackgroundDownloads(int timeoutMs);
