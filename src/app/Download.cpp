@@ -1,5 +1,6 @@
 #include "Download.h"
 
+#include "platform/FileUtil.h"
 #include "platform/WindowMessage.h"
 
 #include <QCoreApplication>
@@ -190,7 +191,7 @@ bool DownloadUrlToFile(const QString& file, const QString& address)
             case FetchResult::Failed:
                 return false;
             case FetchResult::Done:
-                return !target || target->commit();
+                return !target || CommitSaveFile(*target);
             case FetchResult::Redirect:
                 if (!IsAllowedRedirect(current, next)) {
                     return false;

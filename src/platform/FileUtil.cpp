@@ -14,9 +14,16 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    // QSaveFile::commit() does not notice a failed flush of its buffer (a full
-    // disk, a file size limit) and would put a truncated file in place.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return CommitSaveFile(file);
+}
+
+bool CommitSaveFile(QSaveFile& file)
+{
+    if (!file.flush()) {
         file.cancelWriting();
         return false;
     }

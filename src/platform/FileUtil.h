@@ -9,6 +9,12 @@
 // leaves half a file. Creates the parent folder when it is missing.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
+class QSaveFile;
+// Commits a QSaveFile only when everything written reached the disk:
+// QSaveFile::commit() alone does not notice a failed flush of its buffer (a
+// full disk, a file size limit) and would put a truncated file in place.
+bool CommitSaveFile(QSaveFile& file);
+
 // Finds `name` (one or more "/"-separated components) below `folder`, matching
 // each component case-insensitively when no exact match exists. For names that
 // come from users or downloads, which were made on a case-insensitive file
