@@ -140,6 +140,26 @@ private slots:
         QVERIFY(!file.contains("ConfirmCloseAll"));
     }
 
+    void corruptFilesGiveDefaultsAndKeepTheirLines()
+    {
+        QByteArray junk("\x00\x01\xFF\xFEgarbage\r\n[Settings\r\nno equals sign\r\n", 40);
+        junk += QByteArray(3000, '\x9C') + "\r\n[Settings]\r\nMaxTabLen=abc\r\n";
+        WriteFile(Data() + QStringLiteral("unit_app.ini"), junk);
+        WriteFile(Program() + QStringLiteral("custom.ini"), QByteArray("\xFF\x00\x01[General", 12));
+        SetRemovableDriveCheck([](const QString&) { return false; });
+        ReadCustomIni();
+        QCOMPARE(CustomIni().appDataInProgDir, 0);
+        LoadSettings();
+        QCOMPARE(AppSettings().Int(QStringLiteral("MaxTabLen")), 0);  // "abc" reads as 0
+        QCOMPARE(AppSettings().String(QStringLiteral("EnterComplete")),
+                 QStringLiteral("www.*.com"));
+        QVERIFY(SaveSettings());
+        const QByteArray saved = ReadFile(SettingsFilePath());
+        QVERIFY(saved.contains("no equals sign\r\n"));
+        QVERIFY(saved.contains("[Settings\r\n"));
+        QVERIFY(saved.contains("EnterComplete=www.*.com\r\n"));
+    }
+
     void saveFailureIsShownOnce()
     {
         LoadSettings();
