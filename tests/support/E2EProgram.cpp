@@ -23,7 +23,9 @@ quint16 FreePort()
     return server.serverPort();
 }
 
-// A plain GET on 127.0.0.1; the body, or an empty array.
+// A plain GET on 127.0.0.1; the body, or an empty array. Reads until the
+// body's Content-Length has arrived (the debugging server keeps the
+// connection open) or the server closes.
 QByteArray HttpGet(quint16 port, const QByteArray& path)
 {
     QTcpSocket socket;
@@ -35,11 +37,27 @@ QByteArray HttpGet(quint16 port, const QByteArray& path)
     QByteArray answer;
     QElapsedTimer timer;
     timer.start();
-    while (socket.state() == QAbstractSocket::ConnectedState && timer.elapsed() < 5000) {
-        socket.waitForReadyRead(200);
+    while (timer.elapsed() < 5000) {
+        const qsizetype headerEnd = answer.indexOf("\r\n\r\n");
+        if (headerEnd >= 0) {
+            const QByteArray headers = answer.left(headerEnd).toLower();
+            const qsizetype at = headers.indexOf("content-length:");
+            if (at >= 0) {
+                const qsizetype lineEnd = headers.indexOf("\r\n", at);
+                const qint64 length = headers.mid(at + 15, lineEnd < 0 ? -1 : lineEnd - at - 15)
+                                          .trimmed()
+                                          .toLongLong();
+                if (answer.size() - headerEnd - 4 >= length) {
+                    return answer.mid(headerEnd + 4, length);
+                }
+            }
+        }
+        if (socket.state() != QAbstractSocket::ConnectedState && !socket.bytesAvailable()) {
+            break;
+        }
+        socket.waitForReadyRead(100);
         answer += socket.readAll();
     }
-    answer += socket.readAll();
     const qsizetype bodyStart = answer.indexOf("\r\n\r\n");
     return bodyStart < 0 ? QByteArray() : answer.mid(bodyStart + 4);
 }
