@@ -8,12 +8,6 @@ QString Translate(const QString& text)
 PromptResult TranslatedMessageBox(const QString& text, const QString& caption,
                                   PromptButtons buttons, PromptIcon icon)
 {
-    CPromptRequest request;
-    request.text = text;
-    if (!caption.isEmpty()) {
-        request.caption = caption;
-    }
-    request.buttons = buttons;
-    request.icon = icon;
-    return CPrompter::Current().Ask(request).button;
+    // The prompter translates every text it shows.
+    return CPrompter::Current().Message(text, buttons, icon, caption);
 }
