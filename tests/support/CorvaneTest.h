@@ -35,6 +35,11 @@ QString TestHome();
 // Path of a file under tests/fixtures/.
 QString FixturePath(const QString& relative);
 
+// A file's bytes; empty when it cannot be read.
+QByteArray ReadTestFile(const QString& path);
+// Writes a file for a test, creating its folder; false when that failed.
+bool WriteTestFile(const QString& path, const QByteArray& bytes);
+
 }  // namespace CorvaneTest
 
 #define CORVANE_TEST_CLASS(ClassName)                      \

@@ -18,19 +18,6 @@ QByteArray Numbered(qint64 size)
     return bytes;
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 }  // namespace
 
 class ErrorLogTest : public QObject
@@ -76,7 +63,8 @@ private slots:
             QCOMPARE(prompter.Asked().first().caption, QStringLiteral("Corvane"));
         }
         const QString log = m_program->path() + QStringLiteral("/Corvane.log");
-        QCOMPARE(ReadAll(log), logged ? QByteArray("something failed\r\n") : QByteArray());
+        QCOMPARE(CorvaneTest::ReadTestFile(log),
+                 logged ? QByteArray("something failed\r\n") : QByteArray());
     }
 
     void trimsBeforeAppending_data()
@@ -93,9 +81,9 @@ private slots:
         QFETCH(qint64, keptFrom);
         const QString log = m_program->path() + QStringLiteral("/Corvane.log");
         const QByteArray old = Numbered(oldSize);
-        WriteAll(log, old);
+        QVERIFY(CorvaneTest::WriteTestFile(log, old));
         ReportError(QStringLiteral("hello"));
-        const QByteArray now = ReadAll(log);
+        const QByteArray now = CorvaneTest::ReadTestFile(log);
         QCOMPARE(now, old.mid(keptFrom) + "hello\r\n");
     }
 
@@ -104,9 +92,10 @@ private slots:
         // A program folder that is a file stands for one we cannot write to,
         // whatever the user's rights.
         SetProgramFolderOverride(m_program->path() + QStringLiteral("/not-a-folder"));
-        WriteAll(m_program->path() + QStringLiteral("/not-a-folder"), "x");
+        QVERIFY(
+            CorvaneTest::WriteTestFile(m_program->path() + QStringLiteral("/not-a-folder"), "x"));
         ReportError(QStringLiteral("to data"));
-        QCOMPARE(ReadAll(m_data->path() + QStringLiteral("/Corvane.log")),
+        QCOMPARE(CorvaneTest::ReadTestFile(m_data->path() + QStringLiteral("/Corvane.log")),
                  QByteArray("to data\r\n"));
     }
 
@@ -123,11 +112,11 @@ private slots:
     void trimLeavesSmallAndMissingFilesAlone()
     {
         const QString path = m_program->path() + QStringLiteral("/small.txt");
-        WriteAll(path, "12345");
+        QVERIFY(CorvaneTest::WriteTestFile(path, "12345"));
         QVERIFY(TrimFileToTail(path, 10, 50));
-        QCOMPARE(ReadAll(path), QByteArray("12345"));
+        QCOMPARE(CorvaneTest::ReadTestFile(path), QByteArray("12345"));
         QVERIFY(TrimFileToTail(path, 5, 40));
-        QCOMPARE(ReadAll(path), QByteArray("45"));
+        QCOMPARE(CorvaneTest::ReadTestFile(path), QByteArray("45"));
         QVERIFY(TrimFileToTail(m_program->path() + QStringLiteral("/missing"), 10, 50));
         QVERIFY(!QFile::exists(m_program->path() + QStringLiteral("/missing")));
     }

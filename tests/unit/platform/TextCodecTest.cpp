@@ -11,8 +11,7 @@ namespace {
 
 QByteArray ReadBytes(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return CorvaneTest::ReadTestFile(path);
 }
 
 }  // namespace
