@@ -28,7 +28,7 @@ namespace {
 
 CCorvaneApp* g_app = nullptr;
 
-const QString kIeMainKey = QStringLiteral("Software\\Microsoft\\Internet Explorer\\Main");
+const QString kIeMainKey = QLatin1String(kInternetExplorerMainKey);
 
 void Call(const std::function<void()>& hook)
 {

@@ -35,7 +35,7 @@ QMutex g_seedMutex;
 std::vector<Seed> BuiltInSeeds()
 {
     return {
-        {RegHive::CurrentUser, QStringLiteral("Software\\Microsoft\\Internet Explorer\\Main"),
+        {RegHive::CurrentUser, QLatin1String(kInternetExplorerMainKey),
          QStringLiteral("Start Page"),
          RegValue{RegType::String, QStringLiteral("about:blank"), 0, {}}},
     };

@@ -27,6 +27,9 @@ struct RegValue
     QStringList multi;
 };
 
+// The key of the browser's start page and its other page settings (HKCU).
+inline const char kInternetExplorerMainKey[] = "Software\\Microsoft\\Internet Explorer\\Main";
+
 class CRegistry
 {
 public:
