@@ -7,13 +7,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "app/Settings.h"
-#include "app/TextFile.h"
 #include "language/Translate.h"
 #include "platform/Folders.h"
+#include "platform/TextCodec.h"
 
 QStringList ParseTips(const QStringList& lines)
 {
@@ -107,10 +106,8 @@ void CTipsDialog::ShowTip(int index)
 
 void ShowTipsDialog()
 {
-    bool ok = false;
-    const QString text =
-        ReadTextFile(GetProgramFolder() + QStringLiteral("tips.txt"), QString(), &ok);
-    const QStringList tips = ParseTips(text.split(QRegularExpression(QStringLiteral("\r?\n"))));
+    const QStringList tips =
+        ParseTips(ReadTextLines(GetProgramFolder() + QStringLiteral("tips.txt")));
     CTipsDialog dialog(tips, AppSettings().Int(QStringLiteral("TipNum")),
                        AppSettings().Int(QStringLiteral("ShowTip")) != 0,
                        QApplication::activeWindow());
