@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "CorvaneTest.h"
+#include "FakeMainFrame.h"
 #include "RecordingPrompter.h"
 #include "app/CorvaneApp.h"
 #include "app/Settings.h"
@@ -17,60 +18,10 @@ namespace {
 
 const QString kIeMain = QStringLiteral("Software\\Microsoft\\Internet Explorer\\Main");
 
-// Records every site operation in order, e.g. "run a", "open x", "target y".
-class CFakeFrame : public IMainFrame
-{
-public:
-    void NewSite() override { calls << QStringLiteral("new"); }
-    void OpenUrl(const QString& url) override { calls << QStringLiteral("open ") + url; }
-    void NavigateTargetSite(const QString& url) override
-    {
-        calls << QStringLiteral("target ") + url;
-    }
-    void OpenInNewBlankSite(const QString& url) override
-    {
-        calls << QStringLiteral("blank ") + url;
-    }
-    void NewBlankSite() override { calls << QStringLiteral("blank"); }
-    QStringList OpenSiteAddresses() const override { return sites; }
-    void RunCommandLines(const QString& text) override { calls << QStringLiteral("run ") + text; }
-    void ExecuteCommand(const QString& line) override
-    {
-        calls << QStringLiteral("exec ") + line + QStringLiteral(" autonew=") +
-                     QString::number(AppSettings().Int(QStringLiteral("AutoNew")));
-    }
-    void CloseAllSites(bool exiting) override
-    {
-        calls << (exiting ? QStringLiteral("closeall exiting") : QStringLiteral("closeall"));
-    }
-    void SetQuickSearchCue(const QString& text) override { calls << QStringLiteral("cue ") + text; }
-    bool IsFrameVisible() const override { return visible; }
-    bool IsFrameMinimized() const override { return minimized; }
-    void ShowFrame(bool, bool) override { visible = true; }
-    void RestoreFrame() override
-    {
-        calls << QStringLiteral("restore");
-        visible = true;
-        minimized = false;
-    }
-    void HideFrame() override
-    {
-        calls << QStringLiteral("hide");
-        visible = false;
-    }
-    void BringFrameForward() override { calls << QStringLiteral("forward"); }
-    void RequestClose() override { calls << QStringLiteral("close request"); }
-
-    QStringList calls;
-    QStringList sites;
-    bool visible = true;
-    bool minimized = false;
-};
-
 class CFakeGroups : public IGroupStore
 {
 public:
-    explicit CFakeGroups(CFakeFrame* frame) : m_frame(frame) {}
+    explicit CFakeGroups(CFakeMainFrame* frame) : m_frame(frame) {}
     int OpenGroupFile(const QString& path) override
     {
         m_frame->calls << QStringLiteral("group file ") + QFileInfo(path).fileName();
@@ -88,7 +39,7 @@ public:
     QHash<QString, int> counts;
 
 private:
-    CFakeFrame* m_frame;
+    CFakeMainFrame* m_frame;
 };
 
 void Touch(const QString& path)
@@ -113,7 +64,7 @@ private slots:
         ResetSettingsStore();
         LoadSettings();  // the first run of this test's user
         AppSettings().SetFirstRun(false);
-        m_frame = std::make_unique<CFakeFrame>();
+        m_frame = std::make_unique<CFakeMainFrame>();
         m_groups = std::make_unique<CFakeGroups>(m_frame.get());
         m_app = std::make_unique<CCorvaneApp>();
         m_app->SetFrame(m_frame.get());
@@ -424,7 +375,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
-    std::unique_ptr<CFakeFrame> m_frame;
+    std::unique_ptr<CFakeMainFrame> m_frame;
     std::unique_ptr<CFakeGroups> m_groups;
     std::unique_ptr<CCorvaneApp> m_app;
 };
