@@ -4,9 +4,15 @@
 #include "frame/MainFrame.h"
 #include "groups/GroupFiles.h"
 #include "platform/FilePrompter.h"
+#include "view/EngineSchemes.h"
+#include "view/ViewRegistrySeeds.h"
 
 int main(int argc, char** argv)
 {
+    // The engine learns the program's own schemes before it starts.
+    RegisterEngineSchemes();
+    // Values a new user's registry starts with, before it is first used.
+    AddViewRegistrySeeds();
     // The page engine shares one OpenGL context between its views.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);

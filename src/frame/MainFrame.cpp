@@ -11,6 +11,7 @@
 #include "frame/CommandIds.h"
 #include "frame/CommandMap.h"
 #include "language/Translate.h"
+#include "platform/Registry.h"
 #include "platform/WindowMessage.h"
 #include "view/BrowserControl.h"
 
@@ -26,10 +27,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     m_pCommands = new CCommandMap(this);
     m_pSite = CreateBrowserControl(this);
     setCentralWidget(m_pSite->Widget());
-    connect(m_pSite, &CBrowserControl::TitleChange, this, [this](const QString& title) {
-        setWindowTitle(title.isEmpty() ? QStringLiteral("Corvane")
-                                       : title + QStringLiteral(" - Corvane"));
-    });
+    m_pSite->SetEventListener(this);
 
     m_pCommands->Register(Cmd::ID_CLOSE_REQUEST, Translate(QStringLiteral("E&xit")),
                           [this] { OnCloseRequest(); });
@@ -46,6 +44,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
 CMainFrame::~CMainFrame()
 {
+    m_pSite->SetEventListener(nullptr);
     if (ISiteOpener::Current() == this) {
         ISiteOpener::Register(nullptr);
     }
@@ -87,7 +86,9 @@ void CMainFrame::OnTick()
 void CMainFrame::NewSite()
 {
     const QString home = AppSettings().Int(QStringLiteral("AutoNewHomePage"))
-                             ? GetString(QStringLiteral("Start Page"), QString())
+                             ? CRegistry::Instance().GetString(
+                                   RegHive::CurrentUser, QLatin1String(kInternetExplorerMainKey),
+                                   QStringLiteral("Start Page"))
                              : QString();
     m_pSite->Navigate(home.isEmpty() ? QString::fromLatin1(kBlank) : home);
 }
@@ -114,7 +115,7 @@ void CMainFrame::NewBlankSite()
 
 QStringList CMainFrame::OpenSiteAddresses() const
 {
-    return {m_pSite->LocationUrl()};
+    return {m_pSite->LocationURL()};
 }
 
 void CMainFrame::RunCommandLines(const QString& text)
@@ -197,6 +198,12 @@ void CMainFrame::RequestClose()
 void CMainFrame::OpenSiteUrl(const QString& url)
 {
     OpenUrl(url);
+}
+
+void CMainFrame::TitleChange(const QString& title)
+{
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Corvane")
+                                   : title + QStringLiteral(" - Corvane"));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

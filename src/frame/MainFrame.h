@@ -8,12 +8,13 @@
 
 #include "app/AppInterfaces.h"
 #include "app/SiteOpener.h"
+#include "view/BrowserEvents.h"
 
 class CBrowserControl;
 class CCommandMap;
 class CWindowMessage;
 
-class CMainFrame : public QMainWindow, public IMainFrame, public ISiteOpener
+class CMainFrame : public QMainWindow, public IMainFrame, public ISiteOpener, public IBrowserEvents
 {
     Q_OBJECT
 public:
@@ -43,6 +44,9 @@ public:
 
     // ISiteOpener
     void OpenSiteUrl(const QString& url) override;
+
+    // IBrowserEvents
+    void TitleChange(const QString& title) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,19 +1,190 @@
 #include "view/WebEngineControl.h"
 
-#include <QUrl>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include "favorites/SafeFileName.h"
+#include "platform/Folders.h"
+#include "platform/Registry.h"
+#include "view/EngineInfo.h"
+#include "view/EngineSchemes.h"
+
+// The page of one control: its navigation requests go to the control.
+class CWebEnginePage : public QWebEnginePage
+{
+public:
+    CWebEnginePage(QWebEngineProfile* profile, QObject* parent, CWebEngineControl* control)
+        : QWebEnginePage(profile, parent), m_pControl(control)
+    {}
+    CWebEngineControl* Control() const { return m_pControl; }
+    void Detach() { m_pControl = nullptr; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        return m_pControl ? m_pControl->OnNavigationRequest(url, type, isMainFrame) : false;
+    }
+
+private:
+    CWebEngineControl* m_pControl;
+};
+
+namespace {
+
+QWebEngineProfile* g_pProfile = nullptr;
+CWebEngineControl::SaveFileChooser g_saveFileChooser;
+
+// Text sizes 0-4 as factors of the engine's default font sizes.
+constexpr double kTextSizeFactors[] = {0.625, 0.8125, 1.0, 1.25, 1.5};
+constexpr double kMinZoom = 0.25;
+constexpr double kMaxZoom = 5.0;
+
+// Network errors that mean the server could not be found or reached.
+bool IsNameOrConnectionError(int code)
+{
+    // ERR_CONNECTION_CLOSED (-100) to ERR_ADDRESS_UNREACHABLE (-109),
+    // ERR_CONNECTION_TIMED_OUT (-118), ERR_NAME_RESOLUTION_FAILED (-137).
+    code = qAbs(code);
+    return (code >= 100 && code <= 109) || code == 118 || code == 137;
+}
+
+QString FailureTitle(const QWebEngineLoadingInfo& info)
+{
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+        info.errorCode() == 404) {
+        return QStringLiteral("HTTP 404 Not Found");
+    }
+    if (info.errorDomain() == QWebEngineLoadingInfo::ConnectionErrorDomain &&
+        IsNameOrConnectionError(info.errorCode())) {
+        return QStringLiteral("Cannot find server");
+    }
+    return QStringLiteral("No page to display");
+}
+
+const QString& NoPageTitle()
+{
+    static const QString title = QStringLiteral("No page to display");
+    return title;
+}
+
+}  // namespace
 
 CBrowserControl* CreateBrowserControl(QWidget* parent)
 {
     return new CWebEngineControl(parent);
 }
 
-CWebEngineControl::CWebEngineControl(QWidget* parent)
-    : CBrowserControl(parent), m_pView(new QWebEngineView(parent))
+QWebEngineProfile* CWebEngineControl::SharedProfile()
 {
-    connect(m_pView, &QWebEngineView::titleChanged, this, &CBrowserControl::TitleChange);
-    connect(m_pView, &QWebEngineView::urlChanged, this,
-            [this](const QUrl& url) { emit NavigateComplete2(url.toString()); });
+    if (!g_pProfile) {
+        const QString folder = GetDataFolder() + QStringLiteral("engine/");
+        QDir().mkpath(folder);
+        g_pProfile = new QWebEngineProfile(QStringLiteral("Corvane"), QCoreApplication::instance());
+        g_pProfile->setPersistentStoragePath(folder + QStringLiteral("storage"));
+        g_pProfile->setCachePath(folder + QStringLiteral("cache"));
+        g_pProfile->setDownloadPath(
+            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+        InstallEngineSchemeHandlers(g_pProfile);
+        // Downloads go to the control whose page asked; one from nowhere is refused.
+        QObject::connect(g_pProfile, &QWebEngineProfile::downloadRequested, g_pProfile,
+                         [](QWebEngineDownloadRequest* download) {
+                             auto* page = qobject_cast<QWebEnginePage*>(download->page());
+                             auto* ours = dynamic_cast<CWebEnginePage*>(page);
+                             if (ours && ours->Control()) {
+                                 ours->Control()->OnDownloadRequested(download);
+                             } else {
+                                 download->cancel();
+                             }
+                         });
+        QObject::connect(g_pProfile, &QObject::destroyed, [] { g_pProfile = nullptr; });
+    }
+    return g_pProfile;
+}
+
+void CWebEngineControl::SetSaveFileChooser(SaveFileChooser chooser)
+{
+    g_saveFileChooser = std::move(chooser);
+}
+
+CWebEngineControl::CWebEngineControl(QWidget* parent) : CBrowserControl(parent)
+{
+    m_pView = new QWebEngineView(parent);
+    m_pPage = new CWebEnginePage(SharedProfile(), m_pView, this);
+    m_pView->setPage(m_pPage);
+    QWebEngineSettings* settings = m_pPage->settings();
+    m_nBaseFontSize = settings->fontSize(QWebEngineSettings::DefaultFontSize);
+    m_nBaseFixedFontSize = settings->fontSize(QWebEngineSettings::DefaultFixedFontSize);
+
+    QWebEnginePage* page = m_pPage;
+    connect(page, &QWebEnginePage::loadingChanged, this, &CWebEngineControl::OnLoadingChanged);
+    connect(page, &QWebEnginePage::loadProgress, this, [this](int progress) {
+        CheckCommitted();
+        if (!m_bDropLoad) {
+            Raise([progress](IBrowserEvents& l) { l.ProgressChange(progress, 100); });
+        }
+    });
+    connect(page, &QWebEnginePage::urlChanged, this, [this] {
+        CheckCommitted();
+        if (!m_bDropLoad) {
+            RaiseCommandState();
+        }
+    });
+    connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+        CheckCommitted();
+        if (m_bDropLoad) {
+            return;
+        }
+        const QString shown = m_strFailTitle.isEmpty() ? title : m_strFailTitle;
+        Raise([shown](IBrowserEvents& l) { l.TitleChange(shown); });
+    });
+    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+        if (m_pListener) {
+            m_pListener->StatusTextChange(url);
+        }
+    });
+    connect(page, &QWebEnginePage::windowCloseRequested, this, [this] {
+        bool cancel = false;
+        if (m_pListener) {
+            m_pListener->WindowClosing(false, cancel);
+        }
+    });
+    connect(page, &QWebEnginePage::geometryChangeRequested, this,
+            [this](const QRect& geometry) { RaiseGeometry(geometry); });
+    connect(page, &QWebEnginePage::newWindowRequested, this,
+            &CWebEngineControl::OnNewWindowRequested);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this] { OnRenderProcessGone(); });
+}
+
+CWebEngineControl::~CWebEngineControl()
+{
+    m_pListener = nullptr;
+    if (m_pPage) {
+        m_pPage->Detach();
+        disconnect(m_pPage, nullptr, this, nullptr);
+    }
+    delete m_pView;
+}
+
+QWebEnginePage* CWebEngineControl::Page() const
+{
+    return m_pPage;
 }
 
 QWidget* CWebEngineControl::Widget()
@@ -21,18 +192,648 @@ QWidget* CWebEngineControl::Widget()
     return m_pView;
 }
 
-void CWebEngineControl::Navigate(const QString& url)
+// --- Event order --------------------------------------------------------------
+
+void CWebEngineControl::Raise(Event event)
 {
-    m_pView->setUrl(QUrl::fromUserInput(url));
+    if (m_bLoading && !m_bApproved) {
+        m_aHeld.push_back(std::move(event));
+        return;
+    }
+    if (m_pListener) {
+        event(*m_pListener);
+    }
 }
 
-QString CWebEngineControl::LocationUrl() const
+void CWebEngineControl::RaiseCommandState()
 {
-    return m_pView->url().toString();
+    if (!m_pPage) {
+        return;
+    }
+    QWebEngineHistory* history = m_pPage->history();
+    const bool back = history->canGoBack();
+    const bool forward = history->canGoForward();
+    Raise([back](IBrowserEvents& l) { l.CommandStateChange(kCommandBack, back); });
+    Raise([forward](IBrowserEvents& l) { l.CommandStateChange(kCommandForward, forward); });
+}
+
+void CWebEngineControl::Approve(bool newNavigation)
+{
+    if (newNavigation || !m_bApproved) {
+        QWebEngineHistory* history = m_pPage->history();
+        m_nSnapshotCount = history->count();
+        m_nSnapshotIndex = history->currentItemIndex();
+        m_snapshotUrl = history->currentItem().url();
+        m_bNavCompleted = false;
+    }
+    m_bApproved = true;
+    m_bDropLoad = false;
+    m_cancelledUrl.clear();
+    std::vector<Event> held;
+    held.swap(m_aHeld);
+    QPointer<CWebEngineControl> alive(this);
+    for (Event& event : held) {
+        if (!alive) {
+            return;
+        }
+        if (m_pListener) {
+            event(*m_pListener);
+        }
+    }
+}
+
+void CWebEngineControl::CheckCommitted()
+{
+    if (!m_pPage || !m_bLoading || !m_bApproved || m_bNavCompleted) {
+        return;
+    }
+    QWebEngineHistory* history = m_pPage->history();
+    const QWebEngineHistoryItem current = history->currentItem();
+    if (history->count() != m_nSnapshotCount || history->currentItemIndex() != m_nSnapshotIndex ||
+        current.url() != m_snapshotUrl) {
+        CompleteNavigation(current.url());
+    }
+}
+
+void CWebEngineControl::CompleteNavigation(const QUrl& url)
+{
+    m_bNavCompleted = true;
+    m_strFailTitle.clear();
+    const QString text = url.toString();
+    Raise([text](IBrowserEvents& l) { l.NavigateComplete2(text, true); });
+}
+
+bool CWebEngineControl::OnNavigationRequest(const QUrl& url, int type, bool isMainFrame)
+{
+    if (isMainFrame && type == QWebEnginePage::NavigationTypeTyped && m_bProgramNavPending) {
+        // Navigate2 raised this one's BeforeNavigate2 already.
+        m_bProgramNavPending = false;
+        return true;
+    }
+    bool cancel = false;
+    if (m_pListener) {
+        m_pListener->BeforeNavigate2(url.toString(), 0, QString(), QByteArray(), QString(),
+                                     isMainFrame, cancel);
+    }
+    if (!isMainFrame || !m_pPage) {
+        return !cancel;
+    }
+    if (cancel) {
+        if (m_bLoading && !m_bApproved) {
+            // The load the engine started for it goes unreported.
+            m_aHeld.clear();
+            m_bDropLoad = true;
+        } else {
+            // The engine may still report a load for it; that one goes too.
+            m_cancelledUrl = url;
+        }
+        return false;
+    }
+    Approve(type != QWebEnginePage::NavigationTypeRedirect);
+    return true;
+}
+
+void CWebEngineControl::OnLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        if (!m_bLoading && !m_cancelledUrl.isEmpty() && info.url() == m_cancelledUrl) {
+            m_bDropLoad = true;
+        }
+        m_cancelledUrl.clear();
+        OnLoadStarted();
+    } else {
+        OnLoadEnded(info);
+    }
+}
+
+void CWebEngineControl::OnLoadStarted()
+{
+    if (m_bLoading) {
+        return;
+    }
+    m_bLoading = true;
+    if (m_bDropLoad) {
+        return;
+    }
+    m_bRenderGone = false;
+    Raise([](IBrowserEvents& l) { l.DownloadBegin(); });
+    RaiseCommandState();
+}
+
+void CWebEngineControl::OnLoadEnded(const QWebEngineLoadingInfo& info)
+{
+    const bool wasLoading = m_bLoading;
+    const bool dropped = m_bDropLoad;
+    if (dropped || !wasLoading) {
+        m_bLoading = false;
+        m_bApproved = false;
+        m_bDropLoad = false;
+        m_aHeld.clear();
+        if (!wasLoading && !dropped && info.isErrorPage()) {
+            // The engine's error page for the failure reported at the load's end.
+            m_strFailTitle = FailureTitle(info);
+            const QString title = m_strFailTitle;
+            Raise([title](IBrowserEvents& l) { l.TitleChange(title); });
+        }
+        return;
+    }
+    QPointer<CWebEngineControl> alive(this);
+    if (!m_bApproved) {
+        // The engine did not ask about this load (about:blank, a new window's
+        // first page): its BeforeNavigate2 comes now, before the rest.
+        bool cancel = false;
+        if (m_pListener) {
+            m_pListener->BeforeNavigate2(info.url().toString(), 0, QString(), QByteArray(),
+                                         QString(), true, cancel);
+        }
+        if (!alive) {
+            return;
+        }
+        if (cancel) {
+            m_bLoading = false;
+            m_aHeld.clear();
+            return;
+        }
+        Approve(true);
+        if (!alive) {
+            return;
+        }
+    }
+    m_bLoading = false;
+    m_bApproved = false;
+    const auto status = info.status();
+    const bool shown = status != QWebEngineLoadingInfo::LoadStoppedStatus;
+    if (shown && !m_bNavCompleted) {
+        CompleteNavigation(info.url());
+    }
+    m_bNavCompleted = false;
+    // A failure the server answered with its own page keeps that page's title.
+    if (info.isErrorPage()) {
+        m_strFailTitle = FailureTitle(info);
+        const QString title = m_strFailTitle;
+        Raise([title](IBrowserEvents& l) { l.TitleChange(title); });
+    }
+    const QString url = info.url().toString();
+    Raise([](IBrowserEvents& l) { l.ProgressChange(-1, 100); });
+    Raise([](IBrowserEvents& l) { l.DownloadComplete(); });
+    RaiseCommandState();
+    if (shown && alive) {
+        Raise([url](IBrowserEvents& l) { l.DocumentComplete(url, true); });
+    }
+}
+
+void CWebEngineControl::OnRenderProcessGone()
+{
+    m_bRenderGone = true;
+    m_strFailTitle = NoPageTitle();
+    const bool wasLoading = m_bLoading;
+    m_bLoading = false;
+    m_bApproved = false;
+    m_bDropLoad = false;
+    m_aHeld.clear();
+    const QString title = m_strFailTitle;
+    Raise([title](IBrowserEvents& l) { l.TitleChange(title); });
+    if (wasLoading) {
+        Raise([](IBrowserEvents& l) { l.ProgressChange(-1, 100); });
+        Raise([](IBrowserEvents& l) { l.DownloadComplete(); });
+    }
+}
+
+// --- Windows ------------------------------------------------------------------
+
+void CWebEngineControl::RaiseGeometry(const QRect& geometry)
+{
+    if (!m_pListener || !geometry.isValid()) {
+        return;
+    }
+    QPointer<CWebEngineControl> alive(this);
+    m_pListener->WindowSetLeft(geometry.x());
+    if (alive && m_pListener) {
+        m_pListener->WindowSetTop(geometry.y());
+    }
+    if (alive && m_pListener) {
+        m_pListener->WindowSetWidth(geometry.width());
+    }
+    if (alive && m_pListener) {
+        m_pListener->WindowSetHeight(geometry.height());
+    }
+}
+
+void CWebEngineControl::OnNewWindowRequested(QWebEngineNewWindowRequest& request)
+{
+    CNewWindowRequest info;
+    info.url = request.requestedUrl().toString();
+    switch (request.destination()) {
+        case QWebEngineNewWindowRequest::InNewTab:
+            info.destination = EWindowDestination::NewTab;
+            break;
+        case QWebEngineNewWindowRequest::InNewBackgroundTab:
+            info.destination = EWindowDestination::NewBackgroundTab;
+            break;
+        case QWebEngineNewWindowRequest::InNewWindow:
+            info.destination = EWindowDestination::NewWindow;
+            break;
+        case QWebEngineNewWindowRequest::InNewDialog:
+            info.destination = EWindowDestination::NewDialog;
+            break;
+    }
+    info.geometry = request.requestedGeometry();
+    info.userInitiated = request.isUserInitiated();
+    CBrowserControl* newControl = nullptr;
+    bool cancel = false;
+    if (m_pListener) {
+        m_pListener->NewWindow2(newControl, cancel, info);
+    }
+    // Not taken up, the request is dropped: the page gets no window.
+    auto* target = qobject_cast<CWebEngineControl*>(newControl);
+    if (!cancel && target && target != this && target->m_pPage) {
+        target->AdoptNewWindow(request, info);
+    }
+}
+
+void CWebEngineControl::AdoptNewWindow(QWebEngineNewWindowRequest& request,
+                                       const CNewWindowRequest& info)
+{
+    if (info.destination == EWindowDestination::NewDialog) {
+        m_bMenuBar = false;
+        m_bToolBar = false;
+        m_bAddressBar = false;
+    }
+    // The engine passes the requested geometry on to the new page as a
+    // geometry change, which raises the WindowSet* events there.
+    request.openIn(m_pPage);
+}
+
+// --- Downloads ----------------------------------------------------------------
+
+void CWebEngineControl::OnDownloadRequested(QWebEngineDownloadRequest* download)
+{
+    QPointer<QWebEngineDownloadRequest> item(download);
+    QPointer<CWebEngineControl> alive(this);
+    bool cancel = false;
+    if (m_pListener) {
+        m_pListener->FileDownload(download->url().toString(), cancel);
+    }
+    if (!item) {
+        return;
+    }
+    if (cancel || !alive) {
+        item->cancel();
+        return;
+    }
+    // The suggested name comes from the server: one plain name or nothing.
+    QString name = SafeFileName(item->downloadFileName()).trimmed();
+    if (!IsSinglePathComponent(name)) {
+        name = QStringLiteral("download");
+    }
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString suggested = QDir(folder).filePath(name);
+    const QString chosen = g_saveFileChooser
+                               ? g_saveFileChooser(suggested)
+                               : QFileDialog::getSaveFileName(alive ? m_pView.data() : nullptr,
+                                                              tr("Save As"), suggested);
+    if (!item) {
+        return;
+    }
+    const QFileInfo target(chosen);
+    if (chosen.isEmpty() || !alive || !IsSinglePathComponent(target.fileName())) {
+        item->cancel();
+        return;
+    }
+    item->setDownloadDirectory(target.absolutePath());
+    item->setDownloadFileName(target.fileName());
+    item->accept();
+
+    auto* progress = new QProgressDialog(tr("Downloading %1").arg(target.fileName()), tr("Cancel"),
+                                         0, 100, m_pView);
+    progress->setWindowTitle(tr("Download"));
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    const auto update = [progress, item] {
+        if (!item) {
+            return;
+        }
+        const qint64 total = item->totalBytes();
+        progress->setValue(total > 0 ? int(item->receivedBytes() * 100 / total) : 0);
+    };
+    connect(item, &QWebEngineDownloadRequest::receivedBytesChanged, progress, update);
+    connect(item, &QWebEngineDownloadRequest::isFinishedChanged, progress,
+            [progress] { progress->close(); });
+    connect(progress, &QProgressDialog::canceled, item, [item] {
+        if (item && !item->isFinished()) {
+            item->cancel();
+        }
+    });
+    connect(item, &QObject::destroyed, progress, [progress] { progress->close(); });
+    if (item->isFinished()) {
+        progress->deleteLater();
+    } else {
+        progress->show();
+    }
+}
+
+// --- Operations ---------------------------------------------------------------
+
+bool CWebEngineControl::Navigate2(const QString& url, int flags, const QString& targetFrame,
+                                  const QByteArray& postData, const QString& headers)
+{
+    if (!m_pPage || url.trimmed().isEmpty()) {
+        return false;
+    }
+    const QUrl target = QUrl::fromUserInput(url);
+    if (!target.isValid()) {
+        return false;
+    }
+    m_nDownloadControl = m_nAmbientDownloadControl;
+    bool cancel = false;
+    QPointer<CWebEngineControl> alive(this);
+    if (m_pListener) {
+        m_pListener->BeforeNavigate2(target.toString(), flags, targetFrame, postData, headers, true,
+                                     cancel);
+    }
+    if (cancel || !alive || !m_pPage) {
+        return false;
+    }
+    // The engine asks about the load it starts, except for about: pages.
+    m_bProgramNavPending = target.scheme() != QLatin1String("about");
+    Approve(true);
+    if (!alive || !m_pPage) {
+        return false;
+    }
+    if (postData.isEmpty() && headers.trimmed().isEmpty()) {
+        m_pPage->load(target);
+        return true;
+    }
+    QWebEngineHttpRequest request(
+        target, postData.isEmpty() ? QWebEngineHttpRequest::Get : QWebEngineHttpRequest::Post);
+    if (!postData.isEmpty()) {
+        request.setPostData(postData);
+    }
+    const QStringList lines = headers.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0) {
+            request.setHeader(line.left(colon).trimmed().toLatin1(),
+                              line.mid(colon + 1).trimmed().toLatin1());
+        }
+    }
+    m_pPage->load(request);
+    return true;
+}
+
+bool CWebEngineControl::GoBack(int steps)
+{
+    if (!m_pPage || steps <= 0) {
+        return false;
+    }
+    QWebEngineHistory* history = m_pPage->history();
+    const int target = history->currentItemIndex() - steps;
+    if (target < 0) {
+        return false;
+    }
+    history->goToItem(history->itemAt(target));
+    return true;
+}
+
+bool CWebEngineControl::GoForward(int steps)
+{
+    if (!m_pPage || steps <= 0) {
+        return false;
+    }
+    QWebEngineHistory* history = m_pPage->history();
+    const int target = history->currentItemIndex() + steps;
+    if (target >= history->count()) {
+        return false;
+    }
+    history->goToItem(history->itemAt(target));
+    return true;
+}
+
+bool CWebEngineControl::GoHome()
+{
+    const QString home = CRegistry::Instance().GetString(RegHive::CurrentUser,
+                                                         QLatin1String(kInternetExplorerMainKey),
+                                                         QStringLiteral("Start Page"));
+    return Navigate2(home.trimmed().isEmpty() ? QStringLiteral("about:blank") : home);
+}
+
+void CWebEngineControl::Stop()
+{
+    if (m_pPage) {
+        m_pPage->triggerAction(QWebEnginePage::Stop);
+    }
+}
+
+void CWebEngineControl::Refresh()
+{
+    Refresh2(kRefreshNormal);
+}
+
+void CWebEngineControl::Refresh2(int level)
+{
+    if (!m_pPage) {
+        return;
+    }
+    m_pPage->triggerAction(level == kRefreshCompletely ? QWebEnginePage::ReloadAndBypassCache
+                                                       : QWebEnginePage::Reload);
+}
+
+QString CWebEngineControl::LocationURL() const
+{
+    if (!m_pPage) {
+        return QString();
+    }
+    const QWebEngineHistoryItem current = m_pPage->history()->currentItem();
+    return (current.isValid() ? current.url() : m_pPage->url()).toString();
 }
 
 QString CWebEngineControl::LocationName() const
 {
-    const QString title = m_pView->title();
-    return title.isEmpty() ? LocationUrl() : title;
+    if (!m_strFailTitle.isEmpty()) {
+        return m_strFailTitle;
+    }
+    const QString title = DocumentTitle();
+    return title.isEmpty() ? LocationURL() : title;
+}
+
+bool CWebEngineControl::Busy() const
+{
+    return m_bLoading;
+}
+
+EReadyState CWebEngineControl::ReadyState() const
+{
+    if (m_bLoading) {
+        return m_bNavCompleted ? EReadyState::Interactive : EReadyState::Loading;
+    }
+    return HasDocument() ? EReadyState::Complete : EReadyState::Uninitialized;
+}
+
+bool CWebEngineControl::HasDocument() const
+{
+    return m_pPage && !m_bRenderGone && m_pPage->history()->count() > 0;
+}
+
+QString CWebEngineControl::DocumentTitle() const
+{
+    if (!m_strFailTitle.isEmpty()) {
+        return m_strFailTitle;
+    }
+    if (!m_pPage) {
+        return QString();
+    }
+    // The history entry keeps the document's own title; the page's title()
+    // shows the address in its place when there is none.
+    return m_pPage->history()->currentItem().title();
+}
+
+QList<CHistoryEntry> CWebEngineControl::HistoryEntries() const
+{
+    QList<CHistoryEntry> entries;
+    if (m_pPage) {
+        const QList<QWebEngineHistoryItem> items = m_pPage->history()->items();
+        for (const QWebEngineHistoryItem& item : items) {
+            entries.append({item.url().toString(), item.title()});
+        }
+    }
+    return entries;
+}
+
+int CWebEngineControl::HistoryIndex() const
+{
+    return m_pPage ? m_pPage->history()->currentItemIndex() : -1;
+}
+
+namespace {
+
+int EditAction(int command)
+{
+    switch (command) {
+        case WebCmd::Cut:
+            return QWebEnginePage::Cut;
+        case WebCmd::Copy:
+            return QWebEnginePage::Copy;
+        case WebCmd::Paste:
+            return QWebEnginePage::Paste;
+        case WebCmd::SelectAll:
+            return QWebEnginePage::SelectAll;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+EExecStatus CWebEngineControl::ExecWB(int command, int option, const QVariant& in, QVariant* out)
+{
+    Q_UNUSED(option);
+    if (!m_pPage) {
+        return EExecStatus::Disabled;
+    }
+    const int action = EditAction(command);
+    if (action >= 0) {
+        const auto webAction = static_cast<QWebEnginePage::WebAction>(action);
+        QAction* pageAction = m_pPage->action(webAction);
+        if (pageAction && !pageAction->isEnabled()) {
+            return EExecStatus::Disabled;
+        }
+        m_pPage->triggerAction(webAction);
+        return EExecStatus::Done;
+    }
+    switch (command) {
+        case WebCmd::OpticalZoom: {
+            if (in.isValid()) {
+                bool ok = false;
+                const double factor = in.toInt(&ok) / 100.0;
+                // The engine takes factors from 0.25 to 5.0 only.
+                if (!ok || factor < kMinZoom || factor > kMaxZoom) {
+                    return EExecStatus::InvalidArgument;
+                }
+                m_pPage->setZoomFactor(factor);
+            }
+            if (out) {
+                *out = qRound(m_pPage->zoomFactor() * 100);
+            }
+            return EExecStatus::Done;
+        }
+        case WebCmd::Zoom: {
+            if (in.isValid()) {
+                bool ok = false;
+                const int level = in.toInt(&ok);
+                if (!ok || level < 0 || level > 4) {
+                    return EExecStatus::InvalidArgument;
+                }
+                ApplyTextSize(level);
+            }
+            if (out) {
+                *out = m_nTextSize;
+            }
+            return EExecStatus::Done;
+        }
+        default:
+            // Saving, printing and the properties dialog are not built yet.
+            return EExecStatus::NotSupported;
+    }
+}
+
+void CWebEngineControl::ApplyTextSize(int level)
+{
+    // The engine has no text-only zoom: the default font sizes scale instead,
+    // so text without a fixed size follows.
+    m_nTextSize = level;
+    const double factor = kTextSizeFactors[level];
+    QWebEngineSettings* settings = m_pPage->settings();
+    settings->setFontSize(QWebEngineSettings::DefaultFontSize, qRound(m_nBaseFontSize * factor));
+    settings->setFontSize(QWebEngineSettings::DefaultFixedFontSize,
+                          qRound(m_nBaseFixedFontSize * factor));
+}
+
+int CWebEngineControl::QueryStatusWB(int command) const
+{
+    if (!m_pPage) {
+        return 0;
+    }
+    const int action = EditAction(command);
+    if (action >= 0) {
+        QAction* pageAction = m_pPage->action(static_cast<QWebEnginePage::WebAction>(action));
+        return kCmdSupported | (pageAction && pageAction->isEnabled() ? kCmdEnabled : 0);
+    }
+    if (command == WebCmd::OpticalZoom || command == WebCmd::Zoom) {
+        return kCmdSupported | kCmdEnabled;
+    }
+    return 0;
+}
+
+EExecStatus CWebEngineControl::Exec(int command)
+{
+    Q_UNUSED(command);
+    // Find, view source and the options dialog are not built yet.
+    return EExecStatus::NotSupported;
+}
+
+void CWebEngineControl::RunScript(const QString& code, const QString& language, EScriptWorld world,
+                                  ScriptCallback callback)
+{
+    const QString lang = language.trimmed().toLower();
+    const bool runs =
+        lang.isEmpty() || lang == QLatin1String("javascript") || lang == QLatin1String("jscript");
+    if (!runs || !m_pPage) {
+        // VBScript and other languages do not exist in this engine: the run
+        // fails without a word, and the caller gets no result.
+        if (callback) {
+            QTimer::singleShot(0, this, [callback] { callback(QVariant()); });
+        }
+        return;
+    }
+    const quint32 worldId = world == EScriptWorld::Main ? QWebEngineScript::MainWorld
+                                                        : QWebEngineScript::ApplicationWorld;
+    m_pPage->runJavaScript(
+        code, worldId, callback ? std::move(callback) : [](const QVariant&) {});
+}
+
+QString CWebEngineControl::Version() const
+{
+    return EngineVersionText();
 }
