@@ -25,3 +25,8 @@ QString ProductHomePage()
 {
     return MakerHome() + QStringLiteral("/corvx/");
 }
+
+QString EngineDownloadLocation()
+{
+    return MakerHome() + QStringLiteral("/corvx/engines");
+}

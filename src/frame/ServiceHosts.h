@@ -13,3 +13,6 @@ QString WeatherSearchAddress();
 
 // The product's home page on the maker's site.
 QString ProductHomePage();
+
+// Where the program's downloadable search engines live (the maker's site).
+QString EngineDownloadLocation();
