@@ -1,5 +1,6 @@
 #include "view/UrlHistory.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -68,6 +69,11 @@ CUrlHistory& CUrlHistory::Instance()
     auto& instance = InstancePointer();
     if (!instance) {
         instance = std::make_unique<CUrlHistory>(GetDataFolder() + QStringLiteral("urlhistory.db"));
+        // The database must close while Qt's SQL layer still exists, which is
+        // no longer so when static objects are destroyed after main.
+        if (QCoreApplication::instance()) {
+            qAddPostRoutine(&CUrlHistory::CloseInstance);
+        }
     }
     return *instance;
 }
