@@ -2,7 +2,10 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QRegularExpression>
+#include <QStackedWidget>
+#include <QStatusBar>
 #include <QWidget>
 
 #include "app/AppCommands.h"
@@ -13,7 +16,8 @@
 #include "language/Translate.h"
 #include "platform/Registry.h"
 #include "platform/WindowMessage.h"
-#include "view/BrowserControl.h"
+#include "view/CorvaneView.h"
+#include "view/ViewServices.h"
 
 namespace {
 constexpr int kTickMs = 250;
@@ -25,9 +29,15 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Corvane"));
     resize(1024, 768);
     m_pCommands = new CCommandMap(this);
-    m_pSite = CreateBrowserControl(this);
-    setCentralWidget(m_pSite->Widget());
-    m_pSite->SetEventListener(this);
+    m_pStack = new QStackedWidget(this);
+    setCentralWidget(m_pStack);
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setRange(0, 100);
+    m_pProgress->setMaximumWidth(160);
+    m_pProgress->hide();
+    statusBar()->addPermanentWidget(m_pProgress);
+    connect(m_pStack, &QStackedWidget::currentChanged, this,
+            [this] { ShowCaptionOf(ActiveView()); });
 
     m_pCommands->Register(Cmd::ID_CLOSE_REQUEST, Translate(QStringLiteral("E&xit")),
                           [this] { OnCloseRequest(); });
@@ -44,7 +54,11 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
 CMainFrame::~CMainFrame()
 {
-    m_pSite->SetEventListener(nullptr);
+    m_timer.stop();
+    // Views go first: their controls must not report to a frame half gone.
+    for (CCorvaneView* view : std::exchange(m_sites, {})) {
+        delete view;
+    }
     if (ISiteOpener::Current() == this) {
         ISiteOpener::Register(nullptr);
     }
@@ -83,39 +97,76 @@ void CMainFrame::OnTick()
     }
 }
 
+CCorvaneView* CMainFrame::ActiveView() const
+{
+    return qobject_cast<CCorvaneView*>(m_pStack->currentWidget());
+}
+
+CCorvaneView* CMainFrame::TargetSite(bool newAllowed)
+{
+    if (CCorvaneView* next = m_pNextTarget.data()) {
+        m_pNextTarget.clear();
+        return next;
+    }
+    CCorvaneView* active = ActiveView();
+    if (active && (!newAllowed || active->IsBlankSite() ||
+                   AppSettings().Int(QStringLiteral("AutoNew")) == 0)) {
+        return active;
+    }
+    return CreateSite();
+}
+
 void CMainFrame::NewSite()
 {
+    CCorvaneView* view = CreateSite();
+    if (!view) {
+        return;
+    }
     const QString home = AppSettings().Int(QStringLiteral("AutoNewHomePage"))
                              ? CRegistry::Instance().GetString(
                                    RegHive::CurrentUser, QLatin1String(kInternetExplorerMainKey),
                                    QStringLiteral("Start Page"))
                              : QString();
-    m_pSite->Navigate(home.isEmpty() ? QString::fromLatin1(kBlank) : home);
+    view->NavigateView(home.isEmpty() ? QString::fromLatin1(kBlank) : home);
 }
 
 void CMainFrame::OpenUrl(const QString& url)
 {
-    m_pSite->Navigate(url);
+    if (CCorvaneView* view = TargetSite(true)) {
+        view->NavigateView(url);
+    }
 }
 
 void CMainFrame::NavigateTargetSite(const QString& url)
 {
-    m_pSite->Navigate(url);
+    OpenUrl(url);
 }
 
 void CMainFrame::OpenInNewBlankSite(const QString& url)
 {
-    m_pSite->Navigate(url);
+    if (CCorvaneView* view = CreateSite()) {
+        view->NavigateView(url);
+    }
 }
 
 void CMainFrame::NewBlankSite()
 {
-    m_pSite->Navigate(QString::fromLatin1(kBlank));
+    CCorvaneView* view = CreateSite();
+    if (view) {
+        view->NavigateView(QString::fromLatin1(kBlank));
+        m_pNextTarget = view;
+    }
 }
 
 QStringList CMainFrame::OpenSiteAddresses() const
 {
-    return {m_pSite->LocationURL()};
+    QStringList addresses;
+    for (int i = 0; i < m_pStack->count(); ++i) {
+        if (auto* view = qobject_cast<CCorvaneView*>(m_pStack->widget(i))) {
+            addresses.append(view->LocationURL());
+        }
+    }
+    return addresses;
 }
 
 void CMainFrame::RunCommandLines(const QString& text)
@@ -136,8 +187,16 @@ void CMainFrame::ExecuteCommand(const QString& line)
 
 void CMainFrame::CloseAllSites(bool exiting)
 {
-    Q_UNUSED(exiting);
-    m_pSite->Navigate(QString::fromLatin1(kBlank));
+    m_bClosingAll = true;
+    for (CCorvaneView* view : std::exchange(m_sites, {})) {
+        m_pStack->removeWidget(view);
+        m_restoredRects.remove(view);
+        view->deleteLater();
+    }
+    m_bClosingAll = false;
+    if (!exiting) {
+        NewSite();
+    }
 }
 
 void CMainFrame::SetQuickSearchCue(const QString& text)
@@ -200,10 +259,160 @@ void CMainFrame::OpenSiteUrl(const QString& url)
     OpenUrl(url);
 }
 
-void CMainFrame::TitleChange(const QString& title)
+// --- CViewHost -------------------------------------------------------------
+
+void CMainFrame::SetStatusText(const QString& text)
 {
+    statusBar()->showMessage(text);
+}
+
+void CMainFrame::SetProgress(int percent)
+{
+    m_pProgress->setVisible(percent >= 0);
+    if (percent >= 0) {
+        m_pProgress->setValue(percent);
+    }
+}
+
+void CMainFrame::SetBusyAnimation(bool running)
+{
+    Q_UNUSED(running);  // the animated logo comes with the bars
+}
+
+void CMainFrame::SetTabLabel(CCorvaneView* view, const QString& label)
+{
+    Q_UNUSED(view);
+    Q_UNUSED(label);  // no tabs yet: the caption shows the title
+}
+
+void CMainFrame::SetTabIcon(CCorvaneView* view, const QIcon& icon)
+{
+    Q_UNUSED(view);
+    Q_UNUSED(icon);
+}
+
+void CMainFrame::SetTabProgress(CCorvaneView* view, int percent)
+{
+    Q_UNUSED(view);
+    Q_UNUSED(percent);
+}
+
+void CMainFrame::SetDocumentTitle(CCorvaneView* view, const QString& title)
+{
+    Q_UNUSED(title);
+    if (view == ActiveView()) {
+        ShowCaptionOf(view);
+    }
+}
+
+void CMainFrame::SetScriptErrorIndicator(CCorvaneView* view, bool hasError)
+{
+    Q_UNUSED(view);
+    Q_UNUSED(hasError);
+}
+
+void CMainFrame::SetAddressText(const QString& url)
+{
+    m_strAddress = url;
+}
+
+void CMainFrame::ShowCaptionOf(CCorvaneView* view)
+{
+    const QString title = view ? view->Title() : QString();
     setWindowTitle(title.isEmpty() ? QStringLiteral("Corvane")
                                    : title + QStringLiteral(" - Corvane"));
+}
+
+CCorvaneView* CMainFrame::CreateSite()
+{
+    CCorvaneView* view = CCorvaneView::Create(this, CViewServices::Defaults(), this);
+    if (!view) {
+        return nullptr;
+    }
+    view->hide();
+    m_sites.append(view);
+    m_restoredRects.insert(view, QRect(QPoint(0, 0), QSize(800, 600)));
+    return view;
+}
+
+void CMainFrame::ShowNewSite(CCorvaneView* view)
+{
+    if (m_pStack->indexOf(view) < 0) {
+        m_pStack->addWidget(view);
+    }
+    view->show();
+    ActivateSite(view);
+}
+
+void CMainFrame::ActivateSite(CCorvaneView* view)
+{
+    if (m_pStack->indexOf(view) >= 0) {
+        m_pStack->setCurrentWidget(view);
+        view->setFocus();
+    }
+}
+
+void CMainFrame::RemoveTab(CCorvaneView* view)
+{
+    Q_UNUSED(view);
+}
+
+void CMainFrame::HideFrame(CCorvaneView* view)
+{
+    m_pStack->removeWidget(view);
+    view->hide();
+}
+
+void CMainFrame::CloseSite(CCorvaneView* view)
+{
+    if (!m_sites.removeOne(view)) {
+        return;
+    }
+    m_pStack->removeWidget(view);
+    m_restoredRects.remove(view);
+    view->deleteLater();
+    if (m_pStack->count() == 0 && !m_bClosingAll) {
+        NewSite();  // closing the last site leaves a blank page
+    }
+}
+
+QRect CMainFrame::RestoredRect(CCorvaneView* view) const
+{
+    return m_restoredRects.value(view);
+}
+
+void CMainFrame::SetRestoredRect(CCorvaneView* view, const QRect& rect)
+{
+    m_restoredRects.insert(view, rect);
+}
+
+bool CMainFrame::IsActiveSite(const CCorvaneView* view) const
+{
+    return view && view == ActiveView();
+}
+
+bool CMainFrame::IsVisible(const CCorvaneView* view) const
+{
+    return m_pStack->indexOf(const_cast<CCorvaneView*>(view)) >= 0;
+}
+
+bool CMainFrame::IsOnlyVisibleSite(const CCorvaneView* view) const
+{
+    return m_pStack->count() == 1 && IsVisible(view);
+}
+
+void CMainFrame::LastVisibleSiteHidden(CCorvaneView* view)
+{
+    Q_UNUSED(view);
+    NewSite();
+}
+
+void CMainFrame::ActivateNextSite(CCorvaneView* view)
+{
+    const int index = m_pStack->indexOf(view);
+    if (m_pStack->count() > 1 && index >= 0) {
+        m_pStack->setCurrentIndex(index + 1 < m_pStack->count() ? index + 1 : index - 1);
+    }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -1,20 +1,26 @@
 #pragma once
 
-// The main window. For now it holds one site: a page in the centre through
-// the browser control; the site windows, tabs and bars come in later.
+// The main window. Until the site windows and the tab strip exist, it shows
+// each shown site in a stacked central area, newest in front, and closing a
+// site removes it.
 
+#include <QHash>
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
+#include <QRect>
 #include <QTimer>
 
 #include "app/AppInterfaces.h"
 #include "app/SiteOpener.h"
-#include "view/BrowserEvents.h"
+#include "view/ViewHost.h"
 
-class CBrowserControl;
 class CCommandMap;
-class CWindowMessage;
+class CCorvaneView;
+class QProgressBar;
+class QStackedWidget;
 
-class CMainFrame : public QMainWindow, public IMainFrame, public ISiteOpener, public IBrowserEvents
+class CMainFrame : public QMainWindow, public IMainFrame, public ISiteOpener, public CViewHost
 {
     Q_OBJECT
 public:
@@ -22,6 +28,9 @@ public:
     ~CMainFrame() override;
 
     CCommandMap& Commands() { return *m_pCommands; }
+    // The site in front; null when none is shown.
+    CCorvaneView* ActiveView() const;
+    QList<CCorvaneView*> Sites() const { return m_sites; }
 
     // IMainFrame
     void NewSite() override;
@@ -45,8 +54,32 @@ public:
     // ISiteOpener
     void OpenSiteUrl(const QString& url) override;
 
-    // IBrowserEvents
-    void TitleChange(const QString& title) override;
+    // CViewHost
+    void SetStatusText(const QString& text) override;
+    void SetProgress(int percent) override;
+    void SetBusyAnimation(bool running) override;
+    void SetTabLabel(CCorvaneView* view, const QString& label) override;
+    void SetTabIcon(CCorvaneView* view, const QIcon& icon) override;
+    void SetTabProgress(CCorvaneView* view, int percent) override;
+    void SetDocumentTitle(CCorvaneView* view, const QString& title) override;
+    void SetScriptErrorIndicator(CCorvaneView* view, bool hasError) override;
+    void SetAddressText(const QString& url) override;
+    bool IsEditingAddress() const override { return false; }
+    void SetEditingAddress(bool) override {}
+    CCorvaneView* CreateSite() override;
+    void ShowNewSite(CCorvaneView* view) override;
+    void ActivateSite(CCorvaneView* view) override;
+    void RemoveTab(CCorvaneView* view) override;
+    void HideFrame(CCorvaneView* view) override;
+    void CloseSite(CCorvaneView* view) override;
+    QRect RestoredRect(CCorvaneView* view) const override;
+    void SetRestoredRect(CCorvaneView* view, const QRect& rect) override;
+    bool IsClosingAll() const override { return m_bClosingAll; }
+    bool IsActiveSite(const CCorvaneView* view) const override;
+    bool IsVisible(const CCorvaneView* view) const override;
+    bool IsOnlyVisibleSite(const CCorvaneView* view) const override;
+    void LastVisibleSiteHidden(CCorvaneView* view) override;
+    void ActivateNextSite(CCorvaneView* view) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,11 +89,21 @@ private:
     void BuildMenus();
     void OnCloseRequest();
     void OnTick();
+    // The site an address goes to: the one NewBlankSite made for it, the site
+    // in front when it is blank or typed addresses reuse it, else a new site.
+    CCorvaneView* TargetSite(bool newAllowed);
+    void ShowCaptionOf(CCorvaneView* view);
 
     CCommandMap* m_pCommands = nullptr;
-    CBrowserControl* m_pSite = nullptr;
+    QStackedWidget* m_pStack = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    QList<CCorvaneView*> m_sites;
+    QHash<const CCorvaneView*, QRect> m_restoredRects;
+    QPointer<CCorvaneView> m_pNextTarget;
     QTimer m_timer;
     int m_nTicks = 0;
     bool m_bCloseApproved = false;
+    bool m_bClosingAll = false;
     QString m_strQuickSearchCue;
+    QString m_strAddress;
 };
