@@ -138,6 +138,47 @@ CCorvaneView::CCorvaneView(CViewHost* host, CViewServices services, CBrowserCont
             layout->addWidget(page);
         }
     }
+
+    m_pInput = new CViewInputFilter(this, this);
+    CViewInputSettings input;
+    input.wheelZoom = settings.Int(QStringLiteral("WheelZoom")) != 0;
+    input.mouseBackForward = settings.Int(QStringLiteral("MouseBackForward")) != 0;
+    input.sideButtons = settings.Int(QStringLiteral("SideBtnSupport")) != 0;
+    input.middleClickNewSite = settings.Int(QStringLiteral("MiddleClickNewSite")) != 0;
+    m_pInput->SetSettings(input);
+    FollowInputWidget();
+}
+
+void CCorvaneView::FollowInputWidget()
+{
+    QWidget* page = m_pControl ? m_pControl->Widget() : nullptr;
+    if (!page) {
+        return;
+    }
+    // The engine's view hands its input to a child that it makes and remakes.
+    QWidget* target = page->focusProxy() ? page->focusProxy() : page;
+    if (m_pInput->AttachedWidget() != target) {
+        m_pInput->Attach(target);
+    }
+}
+
+void CCorvaneView::OpenLinkInNewSite(const QString& url)
+{
+    CCorvaneView* site = m_pHost ? m_pHost->CreateSite() : nullptr;
+    if (site) {
+        site->m_bOpenedFromPage = true;
+        site->NavigateView(url);
+    }
+}
+
+void CCorvaneView::ShowElementMenu(const QPoint& globalPos)
+{
+    Q_UNUSED(globalPos);  // the URL filter's element menu comes with that filter
+}
+
+void CCorvaneView::NoteEnterPressed()
+{
+    NoteClick(QStringLiteral("input:submit"), true);
 }
 
 CCorvaneView::~CCorvaneView()
@@ -605,6 +646,7 @@ void CCorvaneView::NavigateComplete2(const QString& url, bool isTopFrame)
     Guarded("NavigateComplete2", [&] {
         m_strRequestedUrl = url;
         if (isTopFrame) {
+            FollowInputWidget();
             ShowPageAddress(url);
         }
         --m_nPendingNav;
@@ -619,6 +661,7 @@ void CCorvaneView::DocumentComplete(const QString& url, bool isTopFrame)
     if (!isTopFrame) {
         return;
     }
+    FollowInputWidget();
     Guarded("DocumentComplete", [&] {
         if (m_nZoom != 0) {
             ApplyZoom(m_nZoom);

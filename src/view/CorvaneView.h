@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "view/BrowserControl.h"
+#include "view/ViewInputFilter.h"
 #include "view/ViewServices.h"
 
 class CViewHost;
@@ -33,7 +34,7 @@ constexpr int NoActiveX = 0x200;
 constexpr int kCmdGoBack = 32787;
 constexpr int kCmdGoForward = 32788;
 
-class CCorvaneView : public QWidget, public IBrowserEvents
+class CCorvaneView : public QWidget, public IBrowserEvents, public IViewInputActions
 {
     Q_OBJECT
 public:
@@ -59,15 +60,15 @@ public:
     // --- Operations --------------------------------------------------------------
     void NavigateView(const QString& url, const QString& targetFrame = {},
                       const QString& headers = {}, const QByteArray& postData = {});
-    void GoBackSteps(int steps);
-    void GoForwardSteps(int steps);
+    void GoBackSteps(int steps) override;
+    void GoForwardSteps(int steps) override;
     bool IsCommandEnabled(int command) const;
     bool IsBlankSite() const;
     bool IsFailedPage() const;
     void SetSiteVisible(bool visible);
     // Sets the zoom level and zooms the page: 100 % at level 0, else
     // 1.1^level.
-    void ApplyZoom(int level);
+    void ApplyZoom(int level) override;
     // A click in the page on an element with tag `tag` (lower case), or
     // "input:submit" for Enter in a form.
     void NoteClick(const QString& tag, bool leftButton);
@@ -147,7 +148,19 @@ public:
     qint64 m_nLastLeftClick = -10000;
     qint64 m_nLastRightClick = -10000;
 
+    // --- IViewInputActions (mouse and keys in the page) -----------------------------
+    int ZoomLevel() const override { return m_nZoom; }
+    // The link under the pointer, as the control last reported it.
+    QString HoveredLink() const override { return m_strStatus; }
+    void OpenLinkInNewSite(const QString& url) override;
+    void ShowElementMenu(const QPoint& globalPos) override;
+    void NoteEnterPressed() override;
+    // The page's mouse and keys go through this filter, on the widget that
+    // receives them (the engine replaces it at times; see FollowInputWidget).
+    CViewInputFilter* InputFilter() const { return m_pInput; }
+
 private:
+    void FollowInputWidget();
     // The before-navigation steps; true when the navigation is cancelled.
     bool RunNavigationSteps(const QString& url, const QString& targetFrame,
                             const QByteArray& postData, bool isTopFrame);
@@ -165,6 +178,7 @@ private:
 
     CViewHost* m_pHost = nullptr;
     CViewServices m_services;
+    CViewInputFilter* m_pInput = nullptr;
     CBrowserControl* m_pControl = nullptr;
     Clock m_clock;
 };

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 #include <optional>
@@ -1020,6 +1021,31 @@ private slots:
         f.control->FireDownloadBegin();
         QVERIFY(f.host.calls.isEmpty());
         QCOMPARE(f.view->m_strStatus, QStringLiteral("kept"));
+    }
+
+    void pageInputReachesTheView()
+    {
+        CViewFixture f;
+        QWidget* page = f.control->Widget();
+        QCOMPARE(f.view->InputFilter()->AttachedWidget(), page);
+
+        // A middle click on a link opens it in a new site, marked as from the page.
+        f.control->FireStatusTextChange("http://link.example/");
+        QTest::mouseClick(page, Qt::MiddleButton);
+        QCOMPARE(f.host.created.size(), size_t(1));
+        CCorvaneView* opened = f.host.created.front().get();
+        QVERIFY(opened->m_bOpenedFromPage);
+        QCOMPARE(opened->m_strRequestedUrl, QStringLiteral("http://link.example/"));
+
+        // Ctrl+wheel zooms the page one level per notch.
+        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(page, &wheel);
+        QCOMPARE(f.view->m_nZoom, 1);
+
+        // Enter in the page counts as a click on a submit button.
+        QTest::keyClick(page, Qt::Key_Return);
+        QCOMPARE(f.view->m_strLastClickTag, QStringLiteral("input:submit"));
     }
 };
 
