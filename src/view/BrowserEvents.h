@@ -13,6 +13,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class CBrowserControl;
 
 // Where a page asked a new window to open.
@@ -103,4 +105,11 @@ public:
     virtual void WindowSetTop(int top) { Q_UNUSED(top); }
     virtual void WindowSetWidth(int width) { Q_UNUSED(width); }
     virtual void WindowSetHeight(int height) { Q_UNUSED(height); }
+    // The page asks for its context menu. The listener may hold it (and run
+    // `show` later, or never): true then; false shows it at once.
+    virtual bool DeferContextMenu(std::function<void()> show)
+    {
+        Q_UNUSED(show);
+        return false;
+    }
 };

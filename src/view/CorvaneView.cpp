@@ -176,6 +176,11 @@ void CCorvaneView::ShowElementMenu(const QPoint& globalPos)
     Q_UNUSED(globalPos);  // the URL filter's element menu comes with that filter
 }
 
+bool CCorvaneView::DeferContextMenu(std::function<void()> show)
+{
+    return m_pInput->DeferContextMenu(std::move(show));
+}
+
 void CCorvaneView::NoteEnterPressed()
 {
     NoteClick(QStringLiteral("input:submit"), true);

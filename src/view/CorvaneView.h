@@ -98,6 +98,7 @@ public:
     void WindowSetTop(int top) override;
     void WindowSetWidth(int width) override;
     void WindowSetHeight(int height) override;
+    bool DeferContextMenu(std::function<void()> show) override;
 
     // --- Page state (other features read and set these) ---------------------------
     QString m_strNavUrl;

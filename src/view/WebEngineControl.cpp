@@ -1,10 +1,12 @@
 #include "view/WebEngineControl.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTimer>
@@ -48,6 +50,44 @@ private:
 namespace {
 
 QWebEngineProfile* g_pProfile = nullptr;
+
+// The engine's view. The page's context-menu request ends in
+// contextMenuEvent; the control's listener may hold it (the menu of a right
+// click shows at the release, and never after a mouse gesture).
+class CEngineView : public QWebEngineView
+{
+public:
+    CEngineView(CBrowserControl* control, QWidget* parent)
+        : QWebEngineView(parent), m_pControl(control)
+    {}
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        IBrowserEvents* listener = m_pControl->EventListener();
+        if (listener) {
+            const QPointer<CEngineView> self(this);
+            const QContextMenuEvent::Reason reason = event->reason();
+            const QPoint pos = event->pos();
+            const QPoint globalPos = event->globalPos();
+            const Qt::KeyboardModifiers modifiers = event->modifiers();
+            const bool deferred = listener->DeferContextMenu([=] {
+                if (self) {
+                    QContextMenuEvent held(reason, pos, globalPos, modifiers);
+                    self->QWebEngineView::contextMenuEvent(&held);
+                }
+            });
+            if (deferred) {
+                event->accept();
+                return;
+            }
+        }
+        QWebEngineView::contextMenuEvent(event);
+    }
+
+private:
+    CBrowserControl* m_pControl;
+};
 CWebEngineControl::SaveFileChooser g_saveFileChooser;
 
 // Text sizes 0-4 as factors of the engine's default font sizes.
@@ -124,7 +164,7 @@ void CWebEngineControl::SetSaveFileChooser(SaveFileChooser chooser)
 
 CWebEngineControl::CWebEngineControl(QWidget* parent) : CBrowserControl(parent)
 {
-    m_pView = new QWebEngineView(parent);
+    m_pView = new CEngineView(this, parent);
     m_pPage = new CWebEnginePage(SharedProfile(), m_pView, this);
     m_pView->setPage(m_pPage);
     QWebEngineSettings* settings = m_pPage->settings();

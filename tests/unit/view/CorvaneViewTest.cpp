@@ -1047,6 +1047,30 @@ private slots:
         QTest::keyClick(page, Qt::Key_Return);
         QCOMPARE(f.view->m_strLastClickTag, QStringLiteral("input:submit"));
     }
+
+    void pageMenuWaitsForTheRightRelease()
+    {
+        CViewFixture f;
+        QWidget* page = f.control->Widget();
+        int shown = 0;
+        // Asked for at the right press: shown at the release.
+        QTest::mousePress(page, Qt::RightButton);
+        QVERIFY(f.view->DeferContextMenu([&] { ++shown; }));
+        QCOMPARE(shown, 0);
+        QTest::mouseRelease(page, Qt::RightButton);
+        QCOMPARE(shown, 1);
+
+        // After a rocker gesture (right held, left clicked) it never shows.
+        QTest::mousePress(page, Qt::RightButton);
+        QVERIFY(f.view->DeferContextMenu([&] { ++shown; }));
+        QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier);
+        QTest::mouseRelease(page, Qt::RightButton);
+        QCOMPARE(shown, 1);
+        QCOMPARE(f.control->Calls().filter("GoBack").size(), 1);
+
+        // With no right button down (a keyboard request), the menu shows at once.
+        QVERIFY(!f.view->DeferContextMenu([&] { ++shown; }));
+    }
 };
 
 CORVANE_TEST_CLASS(CorvaneViewTest)
