@@ -130,6 +130,14 @@ QString FindKeySection(const std::vector<StoredKey>& keys, const QStringList& pa
     return QString();
 }
 
+// The section of an existing key of the hive file; a null string for the
+// hive's root or a missing key.
+QString SectionOfKey(const QString& file, const QString& keyPath)
+{
+    const QStringList parts = SplitKeyPath(keyPath);
+    return parts.isEmpty() ? QString() : FindKeySection(StoredKeys(file), parts);
+}
+
 bool HasSubKeys(const std::vector<StoredKey>& keys, const QStringList& parts)
 {
     for (const StoredKey& key : keys) {
@@ -342,11 +350,7 @@ bool CRegistry::QueryValue(RegHive hive, const QString& keyPath, const QString& 
     QMutexLocker lock(&g_registryMutex);
     EnsureHive(hive);
     const QString file = HiveFile(hive);
-    const QStringList parts = SplitKeyPath(keyPath);
-    if (parts.isEmpty()) {
-        return false;
-    }
-    const QString section = FindKeySection(StoredKeys(file), parts);
+    const QString section = SectionOfKey(file, keyPath);
     if (section.isNull()) {
         return false;
     }
@@ -429,11 +433,7 @@ bool CRegistry::DeleteValue(RegHive hive, const QString& keyPath, const QString&
     QMutexLocker lock(&g_registryMutex);
     EnsureHive(hive);
     const QString file = HiveFile(hive);
-    const QStringList parts = SplitKeyPath(keyPath);
-    if (parts.isEmpty()) {
-        return false;
-    }
-    const QString section = FindKeySection(StoredKeys(file), parts);
+    const QString section = SectionOfKey(file, keyPath);
     if (section.isNull()) {
         return false;
     }
@@ -496,12 +496,8 @@ QStringList CRegistry::ValueNames(RegHive hive, const QString& keyPath) const
     QMutexLocker lock(&g_registryMutex);
     EnsureHive(hive);
     const QString file = HiveFile(hive);
-    const QStringList parts = SplitKeyPath(keyPath);
     QStringList names;
-    if (parts.isEmpty()) {
-        return names;
-    }
-    const QString section = FindKeySection(StoredKeys(file), parts);
+    const QString section = SectionOfKey(file, keyPath);
     if (section.isNull()) {
         return names;
     }
