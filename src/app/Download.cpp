@@ -3,6 +3,7 @@
 #include "platform/FileUtil.h"
 #include "platform/WindowMessage.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -74,7 +75,7 @@ bool IsRedirectStatus(int status)
 
 // One GET of `url`, without following redirects. The body of a 2xx answer goes
 // to `target` (when there is one); a redirect gives its resolved Location.
-FetchResult FetchOnce(QNetworkAccessManager& manager, const QUrl& url, QSaveFile* target,
+FetchResult FetchOnce(QNetworkAccessManager& manager, const QUrl& url, QIODevice* target,
                       QUrl* redirectTo)
 {
     QNetworkRequest request(url);
@@ -162,7 +163,11 @@ FetchResult FetchOnce(QNetworkAccessManager& manager, const QUrl& url, QSaveFile
 
 }  // namespace
 
-bool DownloadUrlToFile(const QString& file, const QString& address)
+namespace {
+
+// Fetches `address` into `target` (when given), following redirects one
+// checked request at a time. True when the whole body of a 2xx answer arrived.
+bool Fetch(const QString& address, QIODevice* target)
 {
     if (!address.contains(QLatin1String("://"))) {
         return false;
@@ -171,27 +176,16 @@ bool DownloadUrlToFile(const QString& file, const QString& address)
     if (!IsHttpUrl(current)) {
         return false;
     }
-
-    // Written next to the target and committed only on success; an uncommitted
-    // QSaveFile removes its temporary file.
-    std::unique_ptr<QSaveFile> target;
-    if (!file.isEmpty()) {
-        target = std::make_unique<QSaveFile>(file);
-        if (!target->open(QIODevice::WriteOnly)) {
-            return false;
-        }
-    }
-
     // Its own manager (no disk cache; the default proxy is the application
     // proxy) and its own event loops, so that any thread can download.
     QNetworkAccessManager manager;
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
         QUrl next;
-        switch (FetchOnce(manager, current, target.get(), &next)) {
+        switch (FetchOnce(manager, current, target, &next)) {
             case FetchResult::Failed:
                 return false;
             case FetchResult::Done:
-                return !target || CommitSaveFile(*target);
+                return true;
             case FetchResult::Redirect:
                 if (!IsAllowedRedirect(current, next)) {
                     return false;
@@ -201,6 +195,56 @@ bool DownloadUrlToFile(const QString& file, const QString& address)
         }
     }
     return false;  // too many redirects
+}
+
+}  // namespace
+
+bool DownloadUrlToFile(const QString& file, const QString& address)
+{
+    // Written next to the target and committed only on success; an uncommitted
+    // QSaveFile removes its temporary file.
+    std::unique_ptr<QSaveFile> target;
+    if (!file.isEmpty()) {
+        if (!address.contains(QLatin1String("://"))) {
+            return false;  // refused before anything is touched
+        }
+        target = std::make_unique<QSaveFile>(file);
+        if (!target->open(QIODevice::WriteOnly)) {
+            return false;
+        }
+    }
+    return Fetch(address, target.get()) && (!target || CommitSaveFile(*target));
+}
+
+bool DownloadUrlToMemory(const QString& address, QByteArray* body)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!Fetch(address, &buffer)) {
+        return false;
+    }
+    *body = buffer.data();
+    return true;
+}
+
+void DownloadToMemoryInBackground(const QString& address, QObject* receiver,
+                                  std::function<void(bool ok, const QByteArray& body)> done)
+{
+    // Captured here, on the user-interface thread; the worker only carries it.
+    QPointer<QObject> reportTo(receiver);
+    DownloadPool(true)->start([address = QString(address), reportTo = std::move(reportTo),
+                               done = std::move(done)]() mutable {
+        QByteArray body;
+        const bool ok = DownloadUrlToMemory(address, &body);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [reportTo = std::move(reportTo), done = std::move(done), ok, body] {
+                if (reportTo) {
+                    done(ok, body);
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void DownloadInBackground(const QString& file, const QString& address, QObject* receiver,

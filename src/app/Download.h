@@ -3,8 +3,11 @@
 // Plain and background downloads: http and https only, the HTTP
 // status checked, the body read to the end and the target replaced whole.
 
+#include <QByteArray>
 #include <QString>
+
 #include <QtGlobal>
+#include <functional>
 
 class QObject;
 
@@ -18,6 +21,14 @@ class QObject;
 // Uses the application proxy, the user agent "Corvane" and no cache; runs its
 // own event loop, so it works on any thread. Addresses are never logged.
 bool DownloadUrlToFile(const QString& file, const QString& address);
+
+// The same download into memory: `body` gets the whole body of a 2xx answer.
+bool DownloadUrlToMemory(const QString& address, QByteArray* body);
+
+// DownloadUrlToMemory as a job on the download pool. `done` runs on the
+// user-interface thread, and only while `receiver` still exists.
+void DownloadToMemoryInBackground(const QString& address, QObject* receiver,
+                                  std::function<void(bool ok, const QByteArray& body)> done);
 
 // The time without any progress after which a download is aborted and fails.
 // Default 30000 ms; tests use a short one. Any thread.
