@@ -106,6 +106,8 @@ public:
     virtual bool HasDocument() const = 0;
     // The document's own title: empty when the page has none.
     virtual QString DocumentTitle() const = 0;
+    // The text selected in the page; empty when nothing is selected.
+    virtual QString SelectedText() const = 0;
     virtual QList<CHistoryEntry> HistoryEntries() const = 0;
     virtual int HistoryIndex() const = 0;
 

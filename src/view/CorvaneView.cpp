@@ -1,9 +1,12 @@
 #include "view/CorvaneView.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -14,6 +17,7 @@
 #include "favorites/SafeFileName.h"
 #include "frame/ServiceHosts.h"
 #include "platform/Registry.h"
+#include "view/SiteIcon.h"
 #include "view/UrlHistory.h"
 #include "view/ViewHost.h"
 #include "view/ViewRegistrySeeds.h"
@@ -26,6 +30,13 @@ const QString kAboutBlank = QStringLiteral("about:blank");
 const char* const kSidebarAdPrefixes[] = {
     "http://ads.freewebhosting.example/sidebar/",
     "http://banner.homepagehost.example/side/",
+};
+
+// The program's own pages on the maker's site whose forms it fills.
+const char* const kFeedbackPagePaths[] = {
+    "/corvx/onlinefb.htm",
+    "/onlinefb.htm",
+    "/corvx/crashreport.htm",
 };
 
 const char kFetchwellSettingsKey[] = "Software\\Fetchwell\\Fetchwell\\Settings";
@@ -127,16 +138,8 @@ CCorvaneView::CCorvaneView(CViewHost* host, CViewServices services, CBrowserCont
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (m_pControl) {
-        if (!m_pControl->parent()) {
-            m_pControl->setParent(this);
-        }
-        m_pControl->SetEventListener(this);
-        m_pControl->SetDownloadControl(m_dwDownloadControl);
-        m_pControl->OnAmbientPropertyChange(kDispidAmbientDlControl);
-        if (QWidget* page = m_pControl->Widget()) {
-            layout->addWidget(page);
-        }
+    if (control) {
+        AttachControl(control);
     }
 
     m_pInput = new CViewInputFilter(this, this);
@@ -201,14 +204,63 @@ CCorvaneView* CCorvaneView::Create(CViewHost* host, const CViewServices& service
         delete view;
         return nullptr;
     }
-    view->m_pControl = control;
-    control->SetEventListener(view);
-    control->SetDownloadControl(view->m_dwDownloadControl);
+    view->AttachControl(control);
+    view->FollowInputWidget();
+    return view;
+}
+
+void CCorvaneView::AttachControl(CBrowserControl* control)
+{
+    m_pControl = control;
+    if (!control->parent()) {
+        control->setParent(this);
+    }
+    control->SetEventListener(this);
+    control->SetDownloadControl(m_dwDownloadControl);
     control->OnAmbientPropertyChange(kDispidAmbientDlControl);
     if (QWidget* page = control->Widget()) {
-        view->layout()->addWidget(page);
+        layout()->addWidget(page);
     }
-    return view;
+}
+
+bool CCorvaneView::RecreateBrowserControl()
+{
+    CBrowserControl* control = m_controlFactory ? m_controlFactory(this) : nullptr;
+    if (!control) {
+        ReportError(QStringLiteral("Can't recreate browser ctrl!"));
+        return false;
+    }
+    if (!control->Widget()) {
+        ReportError(QStringLiteral("Can't acquire browser pointer!"));
+        delete control;
+        return false;
+    }
+    if (CBrowserControl* old = m_pControl) {
+        // The old control may be inside one of its own events: it goes
+        // silent now and is deleted from the event loop.
+        old->SetEventListener(nullptr);
+        if (QWidget* page = old->Widget()) {
+            layout()->removeWidget(page);
+            page->hide();
+        }
+        old->deleteLater();
+    }
+    AttachControl(control);
+    FollowInputWidget();
+    m_services.toolbars->ControlRecreated(*this);
+    return true;
+}
+
+QString CCorvaneView::GetSelectedText()
+{
+    if (!m_pControl) {
+        return QString();
+    }
+    // The selection also goes to the clipboard, as the copy command puts it
+    // there; the text itself is read from the page, because the engine's copy
+    // reaches the clipboard only later.
+    m_pControl->ExecWB(WebCmd::Copy, WebCmd::OptionDoNotPrompt);
+    return m_pControl->SelectedText();
 }
 
 qint64 CCorvaneView::Now() const
@@ -635,15 +687,54 @@ void CCorvaneView::RunPageScript(const QString& code)
 
 void CCorvaneView::ShowPageAddress(const QString& url)
 {
-    if (url.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive) || !m_pHost) {
+    // The tab's icon follows the site part of the address.
+    if (m_pHost && m_pHost->ShowsSiteIcons()) {
+        const QString site = SiteOfUrl(url);
+        if (site != m_strIconHost) {
+            m_strIconHost = site;
+            m_pHost->SetTabIcon(this, QIcon());
+            FetchSiteIcon(site, this, [this, site](const QIcon& icon) {
+                if (m_pHost && site == m_strIconHost) {
+                    m_pHost->SetTabIcon(this, icon);
+                }
+            });
+        }
+    }
+    if (url.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive)) {
         return;
     }
     // Shell-folder addresses mean nothing to the user; their title does.
     const QString shown =
         url.startsWith(QLatin1String("::{")) && m_pControl ? m_pControl->DocumentTitle() : url;
-    if (m_pHost->IsActiveSite(this) && !m_pHost->IsEditingAddress()) {
+    if (m_pHost && m_pHost->IsActiveSite(this) && !m_pHost->IsEditingAddress()) {
         m_pHost->SetAddressText(shown);
     }
+    // A name the user gave the site labels its tab; leaving a named site
+    // gives the label back to the page's title.
+    const bool hadName = !m_strSiteName.isEmpty();
+    m_strSiteName = m_services.siteNames->SiteNameFor(url);
+    if (m_pHost && !m_strSiteName.isEmpty()) {
+        m_pHost->SetTabLabel(this, m_strSiteName);
+    } else if (m_pHost && hadName) {
+        m_pHost->SetTabLabel(this, m_strRawTitle);
+    }
+}
+
+bool CCorvaneView::IsFeedbackPage(const QString& url) const
+{
+    // The whole address counts: the same path on another host is not ours.
+    const QUrl page(url);
+    if (!page.isValid() || page.host().isEmpty()) {
+        return false;
+    }
+    const QString address = page.host() + page.path();
+    for (const char* path : kFeedbackPagePaths) {
+        const QUrl maker(MakerHome() + QLatin1String(path));
+        if (address.compare(maker.host() + maker.path(), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CCorvaneView::NavigateComplete2(const QString& url, bool isTopFrame)
@@ -657,40 +748,91 @@ void CCorvaneView::NavigateComplete2(const QString& url, bool isTopFrame)
         --m_nPendingNav;
         ReadHistory();
         m_strHistUrl = url;
+
+        // The user wants the weather service's forecasts in Celsius.
+        if (AppSettings().Int(QStringLiteral("UseCentigrade")) == 1 &&
+            url.startsWith(QLatin1String(kWeatherForecastPrefix)) &&
+            url.endsWith(QLatin1String(".html")) && !url.endsWith(QLatin1String("_c.html"))) {
+            NavigateView(url.left(url.size() - 5) + QStringLiteral("_c.html"));
+        }
     });
 }
 
 void CCorvaneView::DocumentComplete(const QString& url, bool isTopFrame)
 {
     Q_UNUSED(url);
+    Guarded("DocumentComplete", [&] {
+        // The feed rendering page gets its feed whichever frame finished.
+        const QString location = LocationURL();
+        if (location.toLower().contains(QLatin1String("rss_render_html"))) {
+            m_services.feeds->RenderFeedPage(location);
+        }
+    });
     if (!isTopFrame) {
         return;
     }
     FollowInputWidget();
-    Guarded("DocumentComplete", [&] {
-        if (m_nZoom != 0) {
-            ApplyZoom(m_nZoom);
-        }
-        if (!m_strScriptOnComplete.isEmpty()) {
-            const QString script = m_strScriptOnComplete;
-            m_strScriptOnComplete.clear();
-            RunPageScript(script);
-        }
-        if (!m_strScriptDelayed.isEmpty()) {
-            QTimer::singleShot(500, this, [this] {
-                if (!m_strScriptDelayed.isEmpty()) {
-                    const QString script = m_strScriptDelayed;
-                    m_strScriptDelayed.clear();
-                    RunPageScript(script);
-                }
-            });
-        }
-        m_bProgramNav = false;
-        ShowPageAddress(LocationURL());
-        if (m_pHost && m_pHost->IsActiveSite(this)) {
-            m_pHost->SetBusyAnimation(false);
-        }
-    });
+    Guarded("DocumentComplete", [&] { RunTopFrameCompletion(); });
+}
+
+void CCorvaneView::RunTopFrameCompletion()
+{
+    // The weather page loaded to open its detailed report: that click is
+    // all this completion does, the report's own completion does the rest.
+    if (m_services.weather->IsWeatherAutoClickPending()) {
+        m_services.weather->ClearWeatherAutoClick();
+        m_services.scripts->RunScriptFile(*this, QStringLiteral("AutoClickLink.js"));
+        RunPageScript(QStringLiteral("AutoClickLink('detailed weather report')"));
+        return;
+    }
+    if (m_nZoom != 0) {
+        ApplyZoom(m_nZoom);
+    }
+    if (!m_strScriptOnComplete.isEmpty()) {
+        const QString script = m_strScriptOnComplete;
+        m_strScriptOnComplete.clear();
+        RunPageScript(script);
+    }
+    if (!m_strScriptDelayed.isEmpty()) {
+        QTimer::singleShot(500, this, [this] {
+            if (!m_strScriptDelayed.isEmpty()) {
+                const QString script = m_strScriptDelayed;
+                m_strScriptDelayed.clear();
+                RunPageScript(script);
+            }
+        });
+    }
+
+    const CSettings& settings = AppSettings();
+    const QString location = LocationURL();
+    if (settings.Int(QStringLiteral("EnableScriptFilter")) == 1 &&
+        !m_services.inPageFilter->IsWhiteListed(location) &&
+        (settings.Int(QStringLiteral("FilterSelectedOnly")) == 0 ||
+         m_services.inPageFilter->IsBlackListed(location))) {
+        m_services.inPageFilter->RunInPageFilter(*this);
+    }
+    m_services.scripts->RunAutoScripts(*this);
+    if (IsFeedbackPage(location)) {
+        m_services.forms->FillFeedbackForm(*this);
+    }
+
+    m_bProgramNav = false;
+    ShowPageAddress(LocationURL());
+    if (m_pHost && m_pHost->IsActiveSite(this)) {
+        m_pHost->SetBusyAnimation(false);
+    }
+
+    if (settings.Int(QStringLiteral("AutoFill")) == 1) {
+        m_services.forms->AutoFill(*this);
+    }
+    // The single-sign-on service logs in over several pages: the login
+    // waits for the page after it.
+    if (!m_strAutoLoginPath.isEmpty() && !IsBlankSite() &&
+        !LocationURL().contains(QLatin1String(kSingleSignOnHost), Qt::CaseInsensitive)) {
+        const QString path = m_strAutoLoginPath;
+        m_services.forms->FillAutoLogin(*this, path);
+        m_strAutoLoginPath.clear();
+    }
 }
 
 // --- Title, status, progress, state -----------------------------------------------------

@@ -39,6 +39,7 @@ class CCorvaneView : public QWidget, public IBrowserEvents, public IViewInputAct
     Q_OBJECT
 public:
     using Clock = std::function<qint64()>;
+    using ControlFactory = std::function<CBrowserControl*(QWidget* parent)>;
 
     // `control` fills the view; the view takes it over when it has no parent.
     CCorvaneView(CViewHost* host, CViewServices services, CBrowserControl* control,
@@ -56,6 +57,8 @@ public:
     // The monotonic millisecond clock of click times (tests replace it).
     void SetClock(Clock clock) { m_clock = std::move(clock); }
     qint64 Now() const;
+    // Makes the controls of RecreateBrowserControl (tests replace it).
+    void SetControlFactory(ControlFactory factory) { m_controlFactory = std::move(factory); }
 
     // --- Operations --------------------------------------------------------------
     void NavigateView(const QString& url, const QString& targetFrame = {},
@@ -72,6 +75,12 @@ public:
     // A click in the page on an element with tag `tag` (lower case), or
     // "input:submit" for Enter in a form.
     void NoteClick(const QString& tag, bool leftButton);
+    // Puts a new control in place of the current one; false (and the reason
+    // logged) when none could be made.
+    bool RecreateBrowserControl();
+    // The page's selected text, by way of the clipboard; empty when nothing
+    // is selected.
+    QString GetSelectedText();
 
     QString Title() const { return m_strTitle; }
     QString LocationURL() const;
@@ -174,6 +183,9 @@ private:
     void ShowProgress();
     void ShowPageAddress(const QString& url);
     void RunPageScript(const QString& code);
+    void RunTopFrameCompletion();
+    bool IsFeedbackPage(const QString& url) const;
+    void AttachControl(CBrowserControl* control);
     void ReadHistory();
     void MoveRestoredRect(const std::function<void(QRect&)>& change);
 
@@ -182,6 +194,7 @@ private:
     CViewInputFilter* m_pInput = nullptr;
     CBrowserControl* m_pControl = nullptr;
     Clock m_clock;
+    ControlFactory m_controlFactory = CreateBrowserControl;
 };
 
 // Dotted version texts compared part by part as numbers ("108.0" > "5.5");
@@ -190,3 +203,7 @@ int CompareVersions(const QString& a, const QString& b);
 // The scheme of `url` in lower case: the text before its first ':' when that
 // colon stands at index 2 or later (so "c:rss" has none); empty otherwise.
 QString UrlScheme(const QString& url);
+
+// The single-sign-on login service whose pages keep a pending AutoLogin: its
+// login runs over several pages, and the entry is filled on the last one.
+inline constexpr char kSingleSignOnHost[] = "login.signon.example";

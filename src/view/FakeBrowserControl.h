@@ -35,6 +35,7 @@ public:
     // The address and name; Navigate2 also sets the address.
     void SetLocation(const QString& url, const QString& name = QString());
     void SetDocumentTitle(const QString& title) { m_strDocumentTitle = title; }
+    void SetSelectedText(const QString& text) { m_strSelectedText = text; }
     void SetBusy(bool busy) { m_bBusy = busy; }
     void SetReadyState(EReadyState state) { m_eReadyState = state; }
     void SetHasDocument(bool has) { m_bHasDocument = has; }
@@ -90,6 +91,7 @@ public:
     EReadyState ReadyState() const override { return m_eReadyState; }
     bool HasDocument() const override { return m_bHasDocument; }
     QString DocumentTitle() const override { return m_strDocumentTitle; }
+    QString SelectedText() const override { return m_strSelectedText; }
     QList<CHistoryEntry> HistoryEntries() const override { return m_aHistory; }
     int HistoryIndex() const override { return m_nHistoryIndex; }
     bool MenuBar() const override { return m_bMenuBar; }
@@ -118,6 +120,7 @@ private:
     QString m_strUrl;
     QString m_strName;
     QString m_strDocumentTitle;
+    QString m_strSelectedText;
     bool m_bBusy = false;
     EReadyState m_eReadyState = EReadyState::Uninitialized;
     bool m_bHasDocument = false;

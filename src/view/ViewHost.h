@@ -27,6 +27,8 @@ public:
     // --- The site's tab and caption --------------------------------------------
     virtual void SetTabLabel(CCorvaneView* view, const QString& label) = 0;
     virtual void SetTabIcon(CCorvaneView* view, const QIcon& icon) = 0;
+    // Whether the tabs show site icons; sites fetch their icon only then.
+    virtual bool ShowsSiteIcons() const { return false; }
     // As SetProgress, for the site's tab.
     virtual void SetTabProgress(CCorvaneView* view, int percent) = 0;
     // The document's title, shown in the tab and the caption.

@@ -66,6 +66,9 @@ public:
         Q_UNUSED(url);
         return false;
     }
+    // The feed rendering page at `url` finished loading: its feed is fetched
+    // and drawn into it.
+    virtual void RenderFeedPage(const QString& url) { Q_UNUSED(url); }
 };
 
 // Search engines made from a captured search form or downloaded engine files.
@@ -100,6 +103,93 @@ public:
     }
 };
 
+// Scripts the program runs in pages: its own script files and the user's
+// autoscript rules.
+class IPageScripts
+{
+public:
+    virtual ~IPageScripts() = default;
+    // Loads the program's script file `name` into the page of `view`.
+    virtual void RunScriptFile(CCorvaneView& view, const QString& name)
+    {
+        Q_UNUSED(view);
+        Q_UNUSED(name);
+    }
+    // Runs the autoscript rules that match the page of `view`.
+    virtual void RunAutoScripts(CCorvaneView& view) { Q_UNUSED(view); }
+};
+
+// The in-page advertisement filter and its white and black lists of pages.
+class IInPageFilter
+{
+public:
+    virtual ~IInPageFilter() = default;
+    virtual bool IsWhiteListed(const QString& url)
+    {
+        Q_UNUSED(url);
+        return false;
+    }
+    virtual bool IsBlackListed(const QString& url)
+    {
+        Q_UNUSED(url);
+        return false;
+    }
+    virtual void RunInPageFilter(CCorvaneView& view) { Q_UNUSED(view); }
+};
+
+// Forms the program fills in pages: its own feedback and crash-report pages,
+// the user's personal information and the saved logins.
+class IFormFiller
+{
+public:
+    virtual ~IFormFiller() = default;
+    // Fills the feedback or crash-report form with configuration data.
+    virtual void FillFeedbackForm(CCorvaneView& view) { Q_UNUSED(view); }
+    // Fills the page's forms with the user's personal information.
+    virtual void AutoFill(CCorvaneView& view) { Q_UNUSED(view); }
+    // Fills and submits the login stored under `path`.
+    virtual void FillAutoLogin(CCorvaneView& view, const QString& path)
+    {
+        Q_UNUSED(view);
+        Q_UNUSED(path);
+    }
+};
+
+// The names the user gave to sites; empty when the address has none.
+class ISiteNames
+{
+public:
+    virtual ~ISiteNames() = default;
+    virtual QString SiteNameFor(const QString& url)
+    {
+        Q_UNUSED(url);
+        return QString();
+    }
+};
+
+// The weather service's forecast pages, in Fahrenheit; the same page in
+// Celsius ends in "_c.html" instead of ".html".
+inline constexpr char kWeatherForecastPrefix[] = "https://weather.example/forecast/";
+
+// The weather feature's request to open the detailed report once the
+// weather page has loaded.
+class IWeather
+{
+public:
+    virtual ~IWeather() = default;
+    virtual bool IsWeatherAutoClickPending() { return false; }
+    virtual void ClearWeatherAutoClick() {}
+};
+
+// Toolbars hosted in the frame that hold on to a site's control.
+class IHostedToolbars
+{
+public:
+    virtual ~IHostedToolbars() = default;
+    // `view` has a new control in place of its old one.
+    virtual void ControlRecreated(CCorvaneView& view) { Q_UNUSED(view); }
+};
+
 struct CViewServices
 {
     std::shared_ptr<IPopupRules> popups = std::make_shared<IPopupRules>();
@@ -107,6 +197,12 @@ struct CViewServices
     std::shared_ptr<IFeedView> feeds = std::make_shared<IFeedView>();
     std::shared_ptr<ISearchEngines> engines = std::make_shared<ISearchEngines>();
     std::shared_ptr<IDownloadManager> downloads = std::make_shared<IDownloadManager>();
+    std::shared_ptr<IPageScripts> scripts = std::make_shared<IPageScripts>();
+    std::shared_ptr<IInPageFilter> inPageFilter = std::make_shared<IInPageFilter>();
+    std::shared_ptr<IFormFiller> forms = std::make_shared<IFormFiller>();
+    std::shared_ptr<ISiteNames> siteNames = std::make_shared<ISiteNames>();
+    std::shared_ptr<IWeather> weather = std::make_shared<IWeather>();
+    std::shared_ptr<IHostedToolbars> toolbars = std::make_shared<IHostedToolbars>();
     // Opens a page of the program's help; true when it opened.
     std::function<bool(const QString& topic)> openHelpTopic;
 

@@ -716,6 +716,11 @@ bool CWebEngineControl::HasDocument() const
     return m_pPage && !m_bRenderGone && m_pPage->history()->count() > 0;
 }
 
+QString CWebEngineControl::SelectedText() const
+{
+    return m_pPage ? m_pPage->selectedText() : QString();
+}
+
 QString CWebEngineControl::DocumentTitle() const
 {
     if (!m_strFailTitle.isEmpty()) {

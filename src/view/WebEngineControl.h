@@ -55,6 +55,7 @@ public:
     EReadyState ReadyState() const override;
     bool HasDocument() const override;
     QString DocumentTitle() const override;
+    QString SelectedText() const override;
     QList<CHistoryEntry> HistoryEntries() const override;
     int HistoryIndex() const override;
 

@@ -1,10 +1,16 @@
 // CCorvaneView over the fake control: which navigations go ahead, how new
 // windows are marked, and what the frame is told.
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <memory>
@@ -12,6 +18,8 @@
 #include <vector>
 
 #include "CorvaneTest.h"
+#include "TestHttpServer.h"
+#include "app/ErrorLog.h"
 #include "app/Settings.h"
 #include "frame/ServiceHosts.h"
 #include "platform/Folders.h"
@@ -72,6 +80,7 @@ public:
         m_log->calls.append("Feed " + url);
         return true;
     }
+    void RenderFeedPage(const QString& url) override { m_log->calls.append("RenderFeed " + url); }
     bool CaptureSearchForm(const QByteArray& postData, const QString& url) override
     {
         m_log->calls.append("Capture " + QString::fromLatin1(postData) + " " + url);
@@ -90,6 +99,60 @@ public:
 
 private:
     CServiceLog* m_log;
+};
+
+// The features a finished page hands work to, each call logged.
+class CRecordingPageFeatures : public IPageScripts,
+                               public IInPageFilter,
+                               public IFormFiller,
+                               public ISiteNames,
+                               public IWeather,
+                               public IHostedToolbars
+{
+public:
+    explicit CRecordingPageFeatures(CServiceLog* log) : m_log(log) {}
+    bool weatherPending = false;
+    QSet<QString> filterWhiteList;
+    QSet<QString> filterBlackList;
+    QHash<QString, QString> siteNames;
+
+    void RunScriptFile(CCorvaneView&, const QString& name) override
+    {
+        m_log->calls.append("ScriptFile " + name);
+    }
+    void RunAutoScripts(CCorvaneView&) override { m_log->calls.append("AutoScripts"); }
+    bool IsWhiteListed(const QString& url) override { return filterWhiteList.contains(url); }
+    bool IsBlackListed(const QString& url) override { return filterBlackList.contains(url); }
+    void RunInPageFilter(CCorvaneView&) override { m_log->calls.append("InPageFilter"); }
+    void FillFeedbackForm(CCorvaneView&) override { m_log->calls.append("Feedback"); }
+    void AutoFill(CCorvaneView&) override { m_log->calls.append("AutoFill"); }
+    void FillAutoLogin(CCorvaneView&, const QString& path) override
+    {
+        m_log->calls.append("AutoLogin " + path);
+    }
+    QString SiteNameFor(const QString& url) override
+    {
+        m_log->calls.append("SiteName " + url);
+        return siteNames.value(url);
+    }
+    bool IsWeatherAutoClickPending() override { return weatherPending; }
+    void ClearWeatherAutoClick() override
+    {
+        m_log->calls.append("ClearWeather");
+        weatherPending = false;
+    }
+    void ControlRecreated(CCorvaneView&) override { m_log->calls.append("Toolbars"); }
+
+private:
+    CServiceLog* m_log;
+};
+
+// A control whose page could not be made.
+class CPagelessControl : public CFakeBrowserControl
+{
+public:
+    using CFakeBrowserControl::CFakeBrowserControl;
+    QWidget* Widget() override { return nullptr; }
 };
 
 class CRecordingHost : public CViewHost
@@ -117,7 +180,12 @@ public:
     {
         calls.append("Label " + label);
     }
-    void SetTabIcon(CCorvaneView*, const QIcon&) override { calls.append("Icon"); }
+    void SetTabIcon(CCorvaneView*, const QIcon& icon) override
+    {
+        calls.append(icon.isNull() ? "Icon none" : "Icon shown");
+    }
+    bool ShowsSiteIcons() const override { return showsIcons; }
+    bool showsIcons = false;
     void SetTabProgress(CCorvaneView*, int percent) override
     {
         calls.append(QStringLiteral("TabProgress %1").arg(percent));
@@ -169,6 +237,7 @@ struct CViewFixture
     CServiceLog log;
     std::shared_ptr<CRecordingPopups> popups = std::make_shared<CRecordingPopups>(&log);
     std::shared_ptr<CRecordingFeatures> features = std::make_shared<CRecordingFeatures>(&log);
+    std::shared_ptr<CRecordingPageFeatures> pages = std::make_shared<CRecordingPageFeatures>(&log);
     CRecordingHost host;
     CFakeBrowserControl* control = new CFakeBrowserControl;
     std::unique_ptr<CCorvaneView> view;
@@ -182,6 +251,12 @@ struct CViewFixture
         services.feeds = features;
         services.engines = features;
         services.downloads = features;
+        services.scripts = pages;
+        services.inPageFilter = pages;
+        services.forms = pages;
+        services.siteNames = pages;
+        services.weather = pages;
+        services.toolbars = pages;
         services.openHelpTopic = [this](const QString& topic) {
             log.calls.append("Help " + topic);
             return true;
@@ -1070,6 +1145,331 @@ private slots:
 
         // With no right button down (a keyboard request), the menu shows at once.
         QVERIFY(!f.view->DeferContextMenu([&] { ++shown; }));
+    }
+
+    void documentCompleteStepOrder_data()
+    {
+        const QString feedback = MakerHome() + QStringLiteral("/corvx/onlinefb.htm");
+        QTest::addColumn<bool>("weather");
+        QTest::addColumn<int>("filter");    // EnableScriptFilter
+        QTest::addColumn<int>("autoFill");  // AutoFill
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("every step")
+            << false << 1 << 1 << feedback
+            << QStringList{"InPageFilter",         "AutoScripts", "Feedback",
+                           "SiteName " + feedback, "AutoFill",    "AutoLogin corp/login"};
+        QTest::newRow("features off")
+            << false << 0 << 0 << "http://a/"
+            << QStringList{"AutoScripts", "SiteName http://a/", "AutoLogin corp/login"};
+        QTest::newRow("weather click does nothing else")
+            << true << 1 << 1 << feedback
+            << QStringList{"ClearWeather", "ScriptFile AutoClickLink.js"};
+    }
+    void documentCompleteStepOrder()
+    {
+        QFETCH(bool, weather);
+        QFETCH(int, filter);
+        QFETCH(int, autoFill);
+        QFETCH(QString, location);
+        QFETCH(QStringList, steps);
+        AppSettings().SetInt(QStringLiteral("EnableScriptFilter"), filter);
+        AppSettings().SetInt(QStringLiteral("FilterSelectedOnly"), 0);
+        AppSettings().SetInt(QStringLiteral("AutoFill"), autoFill);
+        CViewFixture f;
+        f.view->NavigateView(location);
+        f.pages->weatherPending = weather;
+        f.view->m_nZoom = 1;
+        f.view->m_strScriptOnComplete = "now()";
+        f.view->m_strAutoLoginPath = "corp/login";
+        f.control->ClearCalls();
+        f.log.calls.clear();
+        f.host.calls.clear();
+
+        f.control->FireDocumentComplete(location);
+        QCOMPARE(f.log.calls, steps);
+        if (weather) {
+            QCOMPARE(f.control->Calls(), (QStringList{"RunScript javascript main "
+                                                      "AutoClickLink('detailed weather report')"}));
+            QVERIFY(!f.pages->weatherPending);
+            // The page's own completion work waits for the next completion.
+            QCOMPARE(f.view->m_strScriptOnComplete, QStringLiteral("now()"));
+            QCOMPARE(f.view->m_strAutoLoginPath, QStringLiteral("corp/login"));
+            QVERIFY(f.view->m_bProgramNav);
+            QVERIFY(f.host.calls.isEmpty());
+        } else {
+            QCOMPARE(f.control->Calls(),
+                     (QStringList{"ExecWB 63 2 110", "RunScript javascript main now()"}));
+            QVERIFY(f.view->m_strAutoLoginPath.isEmpty());
+            QVERIFY(!f.view->m_bProgramNav);
+        }
+    }
+
+    void inPageFilterConditions_data()
+    {
+        QTest::addColumn<int>("enabled");
+        QTest::addColumn<int>("selectedOnly");
+        QTest::addColumn<bool>("white");
+        QTest::addColumn<bool>("black");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("off") << 0 << 0 << false << true << false;
+        QTest::newRow("every page") << 1 << 0 << false << false << true;
+        QTest::newRow("white-listed page") << 1 << 0 << true << false << false;
+        QTest::newRow("selected only, not listed") << 1 << 1 << false << false << false;
+        QTest::newRow("selected only, black-listed") << 1 << 1 << false << true << true;
+        QTest::newRow("on both lists") << 1 << 1 << true << true << false;
+    }
+    void inPageFilterConditions()
+    {
+        QFETCH(int, enabled);
+        QFETCH(int, selectedOnly);
+        QFETCH(bool, white);
+        QFETCH(bool, black);
+        QFETCH(bool, runs);
+        AppSettings().SetInt(QStringLiteral("EnableScriptFilter"), enabled);
+        AppSettings().SetInt(QStringLiteral("FilterSelectedOnly"), selectedOnly);
+        CViewFixture f;
+        const QString url = QStringLiteral("http://ads.example/page");
+        if (white) {
+            f.pages->filterWhiteList.insert(url);
+        }
+        if (black) {
+            f.pages->filterBlackList.insert(url);
+        }
+        f.control->SetLocation(url);
+        f.control->FireDocumentComplete(url);
+        QCOMPARE(f.log.calls.contains("InPageFilter"), runs);
+    }
+
+    void feedbackPagesMatchTheWholeAddress_data()
+    {
+        const QString home = MakerHome();
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("feedback") << home + "/corvx/onlinefb.htm" << true;
+        QTest::newRow("old feedback") << home + "/onlinefb.htm" << true;
+        QTest::newRow("crash report") << home + "/corvx/crashreport.htm" << true;
+        QTest::newRow("case ignored") << home.toUpper() + "/CORVX/OnlineFB.HTM" << true;
+        QTest::newRow("other host, same path")
+            << "https://other.example/corvx/onlinefb.htm" << false;
+        QTest::newRow("maker host as prefix")
+            << "https://" + QUrl(home).host() + ".other.example/onlinefb.htm" << false;
+        QTest::newRow("other page of the maker") << home + "/corvx/other.htm" << false;
+    }
+    void feedbackPagesMatchTheWholeAddress()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, filled);
+        CViewFixture f;
+        f.control->SetLocation(url);
+        f.control->FireDocumentComplete(url);
+        QCOMPARE(f.log.calls.contains("Feedback"), filled);
+    }
+
+    void autoLoginWaitsOnTheSignOnService_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("ordinary page") << "https://bank.example/" << true;
+        QTest::newRow("sign-on service") << "https://login.signon.example/start?x=1" << false;
+        QTest::newRow("blank site") << "about:blank" << false;
+    }
+    void autoLoginWaitsOnTheSignOnService()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, filled);
+        CViewFixture f;
+        f.control->SetLocation(location);
+        f.view->m_strAutoLoginPath = "bank/main";
+        f.control->FireDocumentComplete(location);
+        QCOMPARE(f.log.calls.contains("AutoLogin bank/main"), filled);
+        QCOMPARE(f.view->m_strAutoLoginPath.isEmpty(), filled);
+        if (!filled) {
+            // The entry is still pending: the next ordinary page gets it.
+            f.control->SetLocation("https://bank.example/home");
+            f.control->FireDocumentComplete("https://bank.example/home");
+            QVERIFY(f.log.calls.contains("AutoLogin bank/main"));
+            QVERIFY(f.view->m_strAutoLoginPath.isEmpty());
+        }
+    }
+
+    void feedRenderingPageInAnyFrame_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("isTop");
+        QTest::addColumn<bool>("rendered");
+        QTest::newRow("top frame") << "file:///data/rss_render_html.htm?f=1" << true << true;
+        QTest::newRow("sub-frame, case ignored")
+            << "file:///data/RSS_Render_HTML.htm" << false << true;
+        QTest::newRow("other page") << "http://a/rss.htm" << true << false;
+    }
+    void feedRenderingPageInAnyFrame()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, isTop);
+        QFETCH(bool, rendered);
+        CViewFixture f;
+        f.control->SetLocation(location);
+        f.control->FireDocumentComplete("http://frame/", isTop);
+        QCOMPARE(f.log.calls.filter("RenderFeed"),
+                 rendered ? QStringList{"RenderFeed " + location} : QStringList{});
+    }
+
+    void siteNameLabelsTheTab()
+    {
+        CViewFixture f;
+        f.pages->siteNames.insert("http://named/", "My Site");
+        f.control->FireNavigateComplete2("http://named/");
+        QCOMPARE(f.view->m_strSiteName, QStringLiteral("My Site"));
+        QCOMPARE(f.host.calls.filter("Label"), QStringList{"Label My Site"});
+
+        // The page title does not replace the name.
+        f.control->SetLocation("http://named/");
+        f.host.calls.clear();
+        f.control->FireTitleChange("Named page");
+        QVERIFY(f.host.calls.filter("Label").isEmpty());
+
+        // javascript: addresses change nothing.
+        f.log.calls.clear();
+        f.control->FireNavigateComplete2("javascript:void(0)");
+        QVERIFY(f.log.calls.filter("SiteName").isEmpty());
+        QCOMPARE(f.view->m_strSiteName, QStringLiteral("My Site"));
+
+        // A page without a name gets the title back on its tab.
+        f.host.calls.clear();
+        f.control->FireNavigateComplete2("http://other/");
+        QVERIFY(f.view->m_strSiteName.isEmpty());
+        QCOMPARE(f.host.calls.filter("Label"), QStringList{"Label Named page"});
+    }
+
+    void celsiusForecast_data()
+    {
+        const QString prefix = QLatin1String(kWeatherForecastPrefix);
+        QTest::addColumn<int>("centigrade");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("celsius");  // empty: no second navigation
+        QTest::newRow("fahrenheit page") << 1 << prefix + "berlin.html" << prefix + "berlin_c.html";
+        QTest::newRow("already celsius") << 1 << prefix + "berlin_c.html"
+                                         << "";
+        QTest::newRow("other address") << 1 << "https://other.example/forecast/berlin.html"
+                                       << "";
+        QTest::newRow("not a page") << 1 << prefix + "berlin.htm"
+                                    << "";
+        QTest::newRow("fahrenheit wanted") << 0 << prefix + "berlin.html"
+                                           << "";
+    }
+    void celsiusForecast()
+    {
+        QFETCH(int, centigrade);
+        QFETCH(QString, url);
+        QFETCH(QString, celsius);
+        AppSettings().SetInt(QStringLiteral("UseCentigrade"), centigrade);
+        CViewFixture f;
+        f.control->FireNavigateComplete2(url);
+        const QStringList navigations = f.control->Calls().filter("Navigate2");
+        if (celsius.isEmpty()) {
+            QVERIFY(navigations.isEmpty());
+        } else {
+            QCOMPARE(navigations.size(), 1);
+            QVERIFY(navigations.first().startsWith("Navigate2 " + celsius + " "));
+            QCOMPARE(f.view->m_strRequestedUrl, celsius);
+        }
+    }
+
+    void selectedTextIsCopiedAndReturned()
+    {
+        CViewFixture f;
+        QGuiApplication::clipboard()->setText(QStringLiteral("older clipboard text"));
+        f.control->SetSelectedText(QStringLiteral("picked words"));
+        QCOMPARE(f.view->GetSelectedText(), QStringLiteral("picked words"));
+        QCOMPARE(f.control->Calls().filter("ExecWB"), QStringList{"ExecWB 12 2 "});
+
+        // Nothing selected: nothing, whatever the clipboard holds.
+        f.control->SetSelectedText(QString());
+        QVERIFY(f.view->GetSelectedText().isEmpty());
+    }
+
+    void recreateBrowserControl()
+    {
+        AppSettings().SetInt(QStringLiteral("DCNoScript"), 1);
+        CViewFixture f;
+        QPointer<CBrowserControl> old = f.control;
+        QPointer<CFakeBrowserControl> fresh;
+        f.view->SetControlFactory([&](QWidget* parent) {
+            fresh = new CFakeBrowserControl(parent);
+            return fresh.data();
+        });
+        QVERIFY(f.view->RecreateBrowserControl());
+        QVERIFY(fresh);
+        QCOMPARE(f.view->Control(), fresh.data());
+        QCOMPARE(fresh->EventListener(), static_cast<IBrowserEvents*>(f.view.get()));
+        QVERIFY(f.view->DownloadControlFlags() & DownloadControl::NoScripts);
+        QCOMPARE(fresh->DownloadControl(), f.view->DownloadControlFlags());
+        QCOMPARE(f.view->InputFilter()->AttachedWidget(), fresh->Widget());
+        QCOMPARE(fresh->Widget()->parentWidget(), f.view.get());
+        QVERIFY(f.log.calls.contains("Toolbars"));
+        QVERIFY(old && !old->EventListener());
+        QTRY_VERIFY(old.isNull());
+
+        // The new control's events reach the view.
+        fresh->FireTitleChange("After");
+        QVERIFY(f.host.calls.contains("Title After"));
+    }
+
+    void recreateBrowserControlFails_data()
+    {
+        QTest::addColumn<bool>("makesControl");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("no control") << false << "Can't recreate browser ctrl!";
+        QTest::newRow("control without a page") << true << "Can't acquire browser pointer!";
+    }
+    void recreateBrowserControlFails()
+    {
+        QFETCH(bool, makesControl);
+        QFETCH(QString, logged);
+        CViewFixture f;
+        QPointer<CBrowserControl> made;
+        f.view->SetControlFactory([&](QWidget* parent) -> CBrowserControl* {
+            if (makesControl) {
+                made = new CPagelessControl(parent);
+            }
+            return made.data();
+        });
+        QVERIFY(!f.view->RecreateBrowserControl());
+        QVERIFY(made.isNull());  // a control that is not used is not kept
+        QCOMPARE(f.view->Control(), f.control);
+        QCOMPARE(f.control->EventListener(), static_cast<IBrowserEvents*>(f.view.get()));
+        QCOMPARE(f.view->InputFilter()->AttachedWidget(), f.control->Widget());
+        QVERIFY(CorvaneTest::ReadTestFile(ErrorLogPath()).contains(logged.toUtf8()));
+    }
+
+    void siteIconFollowsTheSite()
+    {
+        CTestHttpServer server;
+        QVERIFY(server.Start());
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        server.Route(QStringLiteral("/favicon.ico"), CTestHttpResponse::Ok(png, "image/png"));
+
+        CViewFixture f;
+        f.host.showsIcons = true;
+        const QString page = server.Url(QStringLiteral("/a.html"));
+        f.control->FireNavigateComplete2(page);
+        QCOMPARE(f.host.calls.filter("Icon"), QStringList{"Icon none"});
+        QTRY_COMPARE_WITH_TIMEOUT(f.host.calls.filter("Icon").size(), 2, 10000);
+        QCOMPARE(f.host.calls.filter("Icon").last(), QStringLiteral("Icon shown"));
+        // Another page of the same site asks nothing again.
+        f.control->FireNavigateComplete2(server.Url(QStringLiteral("/b.html")));
+        QCOMPARE(server.Requests(QStringLiteral("/favicon.ico")).size(), 1);
+
+        // Without site icons on the tabs, nothing is fetched.
+        CViewFixture plain;
+        plain.control->FireNavigateComplete2(page);
+        QVERIFY(plain.host.calls.filter("Icon").isEmpty());
     }
 };
 

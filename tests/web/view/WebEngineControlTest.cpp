@@ -549,6 +549,8 @@ private slots:
         QVERIFY(
             WaitUntil([&] { return m_control->QueryStatusWB(WebCmd::Copy) & kCmdEnabled; }, 10000));
         QCOMPARE(m_control->QueryStatusWB(WebCmd::Copy), kCmdSupported | kCmdEnabled);
+        // The selection is readable at once, before the copy reaches the clipboard.
+        QVERIFY(m_control->SelectedText().contains(QLatin1String("Page B")));
         QCOMPARE(m_control->ExecWB(WebCmd::Copy), EExecStatus::Done);
         QVERIFY(WaitUntil(
             [] { return QGuiApplication::clipboard()->text().contains(QLatin1String("Page B")); },
