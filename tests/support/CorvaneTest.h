@@ -40,6 +40,9 @@ QByteArray ReadTestFile(const QString& path);
 // Writes a file for a test, creating its folder; false when that failed.
 bool WriteTestFile(const QString& path, const QByteArray& bytes);
 
+// A square PNG image of one colour, `size` pixels wide.
+QByteArray TestPng(int size);
+
 }  // namespace CorvaneTest
 
 #define CORVANE_TEST_CLASS(ClassName)                      \

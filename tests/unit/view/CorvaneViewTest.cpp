@@ -1,11 +1,9 @@
 // CCorvaneView over the fake control: which navigations go ahead, how new
 // windows are marked, and what the frame is told.
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
@@ -1447,13 +1445,8 @@ private slots:
     {
         CTestHttpServer server;
         QVERIFY(server.Start());
-        QImage image(32, 32, QImage::Format_ARGB32);
-        image.fill(Qt::blue);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        server.Route(QStringLiteral("/favicon.ico"), CTestHttpResponse::Ok(png, "image/png"));
+        server.Route(QStringLiteral("/favicon.ico"),
+                     CTestHttpResponse::Ok(CorvaneTest::TestPng(32), "image/png"));
 
         CViewFixture f;
         f.host.showsIcons = true;

@@ -1,25 +1,8 @@
-#include <QBuffer>
-#include <QImage>
 #include <QTest>
 
 #include "CorvaneTest.h"
 #include "TestHttpServer.h"
 #include "view/SiteIcon.h"
-
-namespace {
-
-QByteArray Png(int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-}  // namespace
 
 class SiteIconTest : public QObject
 {
@@ -49,7 +32,7 @@ private slots:
 
     void iconsAreSmall()
     {
-        const QIcon icon = SiteIconFromBytes(Png(32));
+        const QIcon icon = SiteIconFromBytes(CorvaneTest::TestPng(32));
         QVERIFY(!icon.isNull());
         QCOMPARE(icon.availableSizes().value(0), QSize(16, 16));
         QVERIFY(SiteIconFromBytes("not an image").isNull());
@@ -60,7 +43,8 @@ private slots:
     {
         CTestHttpServer server;
         QVERIFY(server.Start());
-        server.Route(QStringLiteral("/favicon.ico"), CTestHttpResponse::Ok(Png(48), "image/png"));
+        server.Route(QStringLiteral("/favicon.ico"),
+                     CTestHttpResponse::Ok(CorvaneTest::TestPng(48), "image/png"));
         QObject receiver;
         QIcon fetched;
         int reports = 0;
