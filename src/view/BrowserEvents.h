@@ -105,6 +105,13 @@ public:
     virtual void WindowSetTop(int top) { Q_UNUSED(top); }
     virtual void WindowSetWidth(int width) { Q_UNUSED(width); }
     virtual void WindowSetHeight(int height) { Q_UNUSED(height); }
+    // An element of the page was pressed: its lower-case tag ("a", "button",
+    // "input:submit", ...) and whether it was the left button (else the right).
+    virtual void ElementClicked(const QString& tag, bool leftButton)
+    {
+        Q_UNUSED(tag);
+        Q_UNUSED(leftButton);
+    }
     // The page asks for its context menu. The listener may hold it (and run
     // `show` later, or never): true then; false shows it at once.
     virtual bool DeferContextMenu(std::function<void()> show)

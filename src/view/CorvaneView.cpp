@@ -179,6 +179,11 @@ void CCorvaneView::ShowElementMenu(const QPoint& globalPos)
     Q_UNUSED(globalPos);  // the URL filter's element menu comes with that filter
 }
 
+void CCorvaneView::ElementClicked(const QString& tag, bool leftButton)
+{
+    NoteClick(tag, leftButton);
+}
+
 bool CCorvaneView::DeferContextMenu(std::function<void()> show)
 {
     return m_pInput->DeferContextMenu(std::move(show));

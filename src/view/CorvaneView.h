@@ -108,6 +108,7 @@ public:
     void WindowSetWidth(int width) override;
     void WindowSetHeight(int height) override;
     bool DeferContextMenu(std::function<void()> show) override;
+    void ElementClicked(const QString& tag, bool leftButton) override;
 
     // --- Page state (other features read and set these) ---------------------------
     QString m_strNavUrl;

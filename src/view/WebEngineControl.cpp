@@ -24,6 +24,7 @@
 #include "favorites/SafeFileName.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
+#include "view/ClickReporter.h"
 #include "view/EngineInfo.h"
 #include "view/EngineSchemes.h"
 
@@ -167,6 +168,11 @@ CWebEngineControl::CWebEngineControl(QWidget* parent) : CBrowserControl(parent)
     m_pView = new CEngineView(this, parent);
     m_pPage = new CWebEnginePage(SharedProfile(), m_pView, this);
     m_pView->setPage(m_pPage);
+    new CClickReporter(m_pPage, [this](const QString& tag, bool leftButton) {
+        if (m_pListener) {
+            m_pListener->ElementClicked(tag, leftButton);
+        }
+    });
     QWebEngineSettings* settings = m_pPage->settings();
     m_nBaseFontSize = settings->fontSize(QWebEngineSettings::DefaultFontSize);
     m_nBaseFixedFontSize = settings->fontSize(QWebEngineSettings::DefaultFixedFontSize);

@@ -1464,6 +1464,23 @@ private slots:
         plain.control->FireNavigateComplete2(page);
         QVERIFY(plain.host.calls.filter("Icon").isEmpty());
     }
+
+    void pressedElementsSetTheClickTimes()
+    {
+        CViewFixture f;
+        f.now = 5000;
+        f.view->ElementClicked(QStringLiteral("button"), true);
+        QCOMPARE(f.view->m_strLastClickTag, QStringLiteral("button"));
+        QCOMPARE(f.view->m_nLastLeftClick, qint64(5000));
+        f.now = 6000;
+        f.view->ElementClicked(QStringLiteral("a"), false);
+        QCOMPARE(f.view->m_nLastRightClick, qint64(6000));
+        // A press on a text field is no click that counts.
+        f.now = 7000;
+        f.view->ElementClicked(QStringLiteral("input:text"), true);
+        QCOMPARE(f.view->m_strLastClickTag, QStringLiteral("input:text"));
+        QCOMPARE(f.view->m_nLastLeftClick, qint64(5000));
+    }
 };
 
 CORVANE_TEST_CLASS(CorvaneViewTest)

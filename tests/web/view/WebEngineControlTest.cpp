@@ -86,6 +86,10 @@ public:
     void WindowSetTop(int v) override { Add(QStringLiteral("Top %1").arg(v)); }
     void WindowSetWidth(int v) override { Add(QStringLiteral("Width %1").arg(v)); }
     void WindowSetHeight(int v) override { Add(QStringLiteral("Height %1").arg(v)); }
+    void ElementClicked(const QString& tag, bool left) override
+    {
+        Add(QStringLiteral("Clicked %1 %2").arg(tag).arg(left));
+    }
 
 private:
     void Add(const QString& line) { m_pLog->append(m_strPrefix + line); }
@@ -660,6 +664,33 @@ private slots:
         Pump(300);
         QCOMPARE(m_control->LocationURL(), Url("/a.html"));
         QVERIFY(m_desktopOpened.isEmpty());
+    }
+
+    void pressesReportTheElement()
+    {
+        QVERIFY(Open("/a.html"));
+        QWidget* input = m_control->Widget()->focusProxy();
+        QVERIFY(input);
+        // The centre of an element, in the widget's coordinates.
+        const auto centre = [&](const QString& selector) {
+            QVariant rect;
+            RunScript(m_control,
+                      QStringLiteral("(function(){var r=document.querySelector('%1')"
+                                     ".getBoundingClientRect();return [r.x+r.width/2,"
+                                     "r.y+r.height/2];})()")
+                          .arg(selector),
+                      &rect);
+            const QVariantList xy = rect.toList();
+            return xy.size() == 2 ? QPoint(xy[0].toInt(), xy[1].toInt()) : QPoint(-1, -1);
+        };
+        const QPoint paragraph = centre(QStringLiteral("p"));
+        QVERIFY(paragraph.x() >= 0);
+        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, paragraph);
+        QVERIFY(WaitUntil([&] { return m_log.contains(QStringLiteral("Clicked p 1")); }, 10000));
+        const QPoint link = centre(QStringLiteral("#toB"));
+        QTest::mousePress(input, Qt::RightButton, Qt::NoModifier, link);
+        QTest::mouseRelease(input, Qt::RightButton, Qt::NoModifier, link);
+        QVERIFY(WaitUntil([&] { return m_log.contains(QStringLiteral("Clicked a 0")); }, 10000));
     }
 };
 
