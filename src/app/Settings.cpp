@@ -84,29 +84,6 @@ QString ReadValue(const QString& name, const QString& defaultValue)
                                            defaultValue);
 }
 
-int AtoiStyle(const QString& text, int defaultValue)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        return defaultValue;
-    }
-    qint64 value = 0;
-    int i = 0;
-    bool negative = false;
-    if (trimmed.at(0) == QLatin1Char('-') || trimmed.at(0) == QLatin1Char('+')) {
-        negative = trimmed.at(0) == QLatin1Char('-');
-        ++i;
-    }
-    for (; i < trimmed.size() && trimmed.at(i).isDigit() && trimmed.at(i).unicode() < 128; ++i) {
-        value = value * 10 + (trimmed.at(i).unicode() - '0');
-        if (value > 0x80000000LL) {
-            value = 0x80000000LL;
-        }
-    }
-    value = negative ? -value : value;
-    return static_cast<int>(std::clamp<qint64>(value, INT_MIN, INT_MAX));
-}
-
 }  // namespace
 
 QString RegistrySettingsKey()
@@ -144,7 +121,7 @@ int GetInt(const QString& name, int defaultValue)
     if (value.type == RegType::Dword) {
         return static_cast<int>(value.dword);
     }
-    return AtoiStyle(value.string, defaultValue);
+    return ProfileIntFromText(value.string, defaultValue);
 }
 
 QString GetString(const QString& name, const QString& defaultValue)

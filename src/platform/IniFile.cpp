@@ -549,8 +549,13 @@ int CPrivateProfile::GetInt(const QString& path, const QString& section, const Q
             return defaultValue;
         }
         const QStringView value = ValueOf(data.lines[size_t(line)]).left(kDefaultLimit);
-        return value.isEmpty() ? defaultValue : AtoiLike(value);
+        return ProfileIntFromText(value, defaultValue);
     });
+}
+
+int ProfileIntFromText(QStringView text, int defaultValue)
+{
+    return text.trimmed().isEmpty() ? defaultValue : AtoiLike(text);
 }
 
 bool CPrivateProfile::HasKey(const QString& path, const QString& section, const QString& key)

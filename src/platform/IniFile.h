@@ -18,6 +18,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+// A stored integer read atoi-style, as the profile reader reads it: leading
+// blanks, an optional sign, digits ("150px" -> 150, "abc" -> 0), clamped to
+// the int range; empty or blank text gives the default.
+int ProfileIntFromText(QStringView text, int defaultValue);
 
 class CPrivateProfile
 {
