@@ -268,10 +268,8 @@ void CCorvaneApp::OpenStartupSites()
     // 2. A locked home page.
     if (settings.Int(QStringLiteral("LockHomepage"))) {
         const QString locked = settings.String(QStringLiteral("LockedHomepage"));
-        if (registry.GetString(RegHive::CurrentUser, kIeMainKey, QStringLiteral("Start Page")) !=
-            locked) {
-            registry.SetString(RegHive::CurrentUser, kIeMainKey, QStringLiteral("Start Page"),
-                               locked);
+        if (StartPage() != locked) {
+            SetStartPage(locked);
         }
     }
 
@@ -284,8 +282,7 @@ void CCorvaneApp::OpenStartupSites()
     if (!lastSessionOpened) {
         // 4. The home page and the secondary start pages.
         if (settings.Int(QStringLiteral("SUIEHomePage"))) {
-            const QString startPage =
-                registry.GetString(RegHive::CurrentUser, kIeMainKey, QStringLiteral("Start Page"));
+            const QString startPage = StartPage();
             if (startPage.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) != 0 &&
                 !startPage.isEmpty()) {
                 m_pFrame->NavigateTargetSite(startPage);

@@ -122,11 +122,8 @@ void CMainFrame::NewSite()
     if (!view) {
         return;
     }
-    const QString home = AppSettings().Int(QStringLiteral("AutoNewHomePage"))
-                             ? CRegistry::Instance().GetString(
-                                   RegHive::CurrentUser, QLatin1String(kInternetExplorerMainKey),
-                                   QStringLiteral("Start Page"))
-                             : QString();
+    const QString home =
+        AppSettings().Int(QStringLiteral("AutoNewHomePage")) ? StartPage() : QString();
     view->NavigateView(home.isEmpty() ? QString::fromLatin1(kBlank) : home);
 }
 

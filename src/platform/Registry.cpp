@@ -530,3 +530,17 @@ void CRegistry::ResetSeeds()
     QMutexLocker lock(&g_seedMutex);
     Seeds() = BuiltInSeeds();
 }
+
+QString StartPage()
+{
+    return CRegistry::Instance().GetString(RegHive::CurrentUser,
+                                           QLatin1String(kInternetExplorerMainKey),
+                                           QStringLiteral("Start Page"));
+}
+
+bool SetStartPage(const QString& address)
+{
+    return CRegistry::Instance().SetString(RegHive::CurrentUser,
+                                           QLatin1String(kInternetExplorerMainKey),
+                                           QStringLiteral("Start Page"), address);
+}

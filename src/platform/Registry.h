@@ -30,6 +30,11 @@ struct RegValue
 // The key of the browser's start page and its other page settings (HKCU).
 inline const char kInternetExplorerMainKey[] = "Software\\Microsoft\\Internet Explorer\\Main";
 
+// The browser's start page, "Start Page" under that key, in the program's
+// registry; and writing it.
+QString StartPage();
+bool SetStartPage(const QString& address);
+
 class CRegistry
 {
 public:

@@ -659,9 +659,7 @@ bool CWebEngineControl::GoForward(int steps)
 
 bool CWebEngineControl::GoHome()
 {
-    const QString home = CRegistry::Instance().GetString(RegHive::CurrentUser,
-                                                         QLatin1String(kInternetExplorerMainKey),
-                                                         QStringLiteral("Start Page"));
+    const QString home = StartPage();
     return Navigate2(home.trimmed().isEmpty() ? QStringLiteral("about:blank") : home);
 }
 
