@@ -579,7 +579,10 @@ bool CCorvaneView::HandOffDownload()
     if (!list.toLower().contains(wanted)) {
         return false;
     }
-    return m_services.downloads->HandOff(m_strNavUrl);
+    // The hand-off runs the event loop while it waits for the manager; a view
+    // closed meanwhile goes no further with this navigation.
+    const QPointer<CCorvaneView> alive(this);
+    return m_services.downloads->HandOff(*this, m_strNavUrl) || !alive;
 }
 
 bool CCorvaneView::IsDownloadManagerInstalled() const
@@ -599,11 +602,20 @@ void CCorvaneView::FileDownload(const QString& url, bool& cancel)
             return;
         }
         const QString address = url.isEmpty() ? m_strNavUrl : url;
+        const QPointer<CCorvaneView> alive(this);
         if (AppSettings().Int(QStringLiteral("UseFetchwell")) == 1 &&
-            IsDownloadManagerInstalled() && m_services.downloads->HandOff(address)) {
+            IsDownloadManagerInstalled() &&
+            (m_services.downloads->HandOff(*this, address) || !alive)) {
             cancel = true;
         }
     });
+}
+
+void CCorvaneView::DownloadHandedBack(const QString& url)
+{
+    // The hand-off checks let this one download pass to the control.
+    m_nDownloadHandOff = 2;
+    NavigateView(url);
 }
 
 void CCorvaneView::ClosePopup(const QString& url)

@@ -81,6 +81,9 @@ public:
     // The page's selected text, by way of the clipboard; empty when nothing
     // is selected.
     QString GetSelectedText();
+    // The download manager handed `url` back: the view navigates there and
+    // lets the control download it itself.
+    void DownloadHandedBack(const QString& url);
 
     QString Title() const { return m_strTitle; }
     QString LocationURL() const;
@@ -140,6 +143,10 @@ public:
     QString m_strIconHost;
     bool m_bClosing = false;
     bool m_bHidden = false;
+    // The tab is locked: Close All passes the site by.
+    bool m_bLocked = false;
+    // The site has been shown and given its tab once.
+    bool m_bFirstShown = false;
     bool m_bCaptureSearchForm = false;
     int m_nDownloadHandOff = 0;
     bool m_bInPageFilterDone = true;

@@ -91,13 +91,15 @@ public:
     }
 };
 
-// The external download manager. True when it took the address.
+// The external download manager. True when it took the address; an address
+// it hands back later goes to `view` (CCorvaneView::DownloadHandedBack).
 class IDownloadManager
 {
 public:
     virtual ~IDownloadManager() = default;
-    virtual bool HandOff(const QString& url)
+    virtual bool HandOff(CCorvaneView& view, const QString& url)
     {
+        Q_UNUSED(view);
         Q_UNUSED(url);
         return false;
     }

@@ -89,7 +89,7 @@ public:
         m_log->calls.append("Engine " + url);
         return true;
     }
-    bool HandOff(const QString& url) override
+    bool HandOff(CCorvaneView&, const QString& url) override
     {
         m_log->calls.append("HandOff " + url);
         return true;
