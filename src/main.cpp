@@ -34,6 +34,7 @@ int main(int argc, char** argv)
         frame = std::make_unique<CMainFrame>();
         groups = std::make_unique<CGroupFiles>(frame.get());
         app.SetGroupStore(groups.get());
+        frame->SetGroupStore(groups.get());
         return frame.get();
     });
 

@@ -27,6 +27,6 @@ void RegisterApplicationCommands(CCommandMap& commands, IMainFrame& frame)
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("-ni")});
     });
     commands.Register(Cmd::ID_FILE_NEW, Translate(QStringLiteral("&New")),
-                      [&frame] { frame.NewSite(); });
+                      [&frame] { frame.NewSite(); }, {}, {QKeySequence(Qt::CTRL | Qt::Key_N)});
     commands.Register(Cmd::ID_TIPS, Translate(QStringLiteral("&Tips")), [] { ShowTipsDialog(); });
 }

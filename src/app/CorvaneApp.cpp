@@ -11,6 +11,7 @@
 #include <QSessionManager>
 #include <QSplashScreen>
 
+#include "app/AutoNewOverride.h"
 #include "app/CustomIni.h"
 #include "app/DataFolderSetup.h"
 #include "app/Download.h"
@@ -36,22 +37,6 @@ void Call(const std::function<void()>& hook)
         hook();
     }
 }
-
-// "AutoNew" follows "OpenExtLinksInNewWin" while a handed-over command runs,
-// and is restored on every way out.
-class CAutoNewOverride
-{
-public:
-    CAutoNewOverride() : m_nSaved(AppSettings().Int(QStringLiteral("AutoNew")))
-    {
-        AppSettings().SetInt(QStringLiteral("AutoNew"),
-                             AppSettings().Int(QStringLiteral("OpenExtLinksInNewWin")));
-    }
-    ~CAutoNewOverride() { AppSettings().SetInt(QStringLiteral("AutoNew"), m_nSaved); }
-
-private:
-    int m_nSaved;
-};
 
 // Connected unless the system says otherwise (no backend counts as connected).
 bool IsConnected()

@@ -25,6 +25,38 @@ enum : int {
     ID_CLOSE_REQUEST = 36046,  // a close request of the main window, run as a command
     ID_FILE_NEW = 57600,
     ID_HELP_CONTENTS = 57666,
+
+    // Sites and their windows
+    ID_STOP = 32778,
+    ID_REFRESH = 32779,
+    ID_TOGGLE_AUTO_NEW = 32810,
+    ID_DUPLICATE_SITE = 32813,
+    ID_CLOSE_ALL = 32838,
+    ID_HIDDEN_SITES = 32861,
+    ID_HIDE_SITE = 32863,
+    ID_CLOSE_ALL_BUT_CURRENT = 32915,
+    ID_CLOSE_BLANK_AND_FAILED = 32916,
+    ID_NEXT_WINDOW = 32949,
+    ID_PREVIOUS_WINDOW = 32951,
+    ID_STOP_ALL = 32971,
+    ID_REFRESH_ALL = 32972,
+    ID_MINIMIZE_SITE = 33008,
+    ID_MAXIMIZE_SITE = 33009,  // toggles the active site's pseudo-maximised state
+    ID_AUTO_REFRESH = 33070,
+    ID_SET_REFRESH_PERIOD = 33071,
+    ID_AUTO_REFRESH_ALL = 33074,
+    ID_STOP_ALL_AUTO_REFRESH = 33075,
+    ID_LOCK_TAB = 33098,
+    ID_MAXIMIZE_ALL = 33109,
+    ID_RESTORE_ALL = 33110,
+    ID_NEW_TAB = 33162,
+    ID_CHILD_CLOSE = 36042,  // a site frame's close box
+    ID_FILE_CLOSE = 57602,
+    ID_WINDOW_CASCADE = 57650,
+    ID_WINDOW_TILE_HORZ = 57651,
+    ID_WINDOW_TILE_VERT = 57652,
+    // The Window menu's site items: one per visible site from here.
+    ID_FIRST_WINDOW_SITE = 10496,
 };
 
 // Identifiers of hand-over messages between instances.

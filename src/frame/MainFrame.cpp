@@ -1,47 +1,59 @@
 #include "frame/MainFrame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRegularExpression>
-#include <QStackedWidget>
 #include <QStatusBar>
-#include <QWidget>
 
 #include "app/AppCommands.h"
 #include "app/CorvaneApp.h"
 #include "app/Settings.h"
 #include "frame/CommandIds.h"
 #include "frame/CommandMap.h"
+#include "frame/logic/KeyStateTracker.h"
+#include "frame/logic/WindowMenuText.h"
 #include "language/Translate.h"
-#include "platform/Registry.h"
+#include "platform/Folders.h"
 #include "platform/WindowMessage.h"
 #include "view/CorvaneView.h"
 #include "view/ViewServices.h"
 
 namespace {
 constexpr int kTickMs = 250;
-constexpr const char* kBlank = "about:blank";
 }  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Corvane"));
     resize(1024, 768);
+    CKeyStateTracker::Instance().Install(QCoreApplication::instance());
+
     m_pCommands = new CCommandMap(this);
-    m_pStack = new QStackedWidget(this);
-    setCentralWidget(m_pStack);
+    m_pArea = new QMdiArea(this);
+    m_pArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pArea->viewport()->installEventFilter(this);
+    setCentralWidget(m_pArea);
+    connect(m_pArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+
     m_pProgress = new QProgressBar(this);
     m_pProgress->setRange(0, 100);
     m_pProgress->setMaximumWidth(160);
     m_pProgress->hide();
     statusBar()->addPermanentWidget(m_pProgress);
-    connect(m_pStack, &QStackedWidget::currentChanged, this,
-            [this] { ShowCaptionOf(ActiveView()); });
+
+    m_viewFactory = [](CViewHost* host, QWidget* parent) {
+        return CCorvaneView::Create(host, CViewServices::Defaults(), parent);
+    };
 
     m_pCommands->Register(Cmd::ID_CLOSE_REQUEST, Translate(QStringLiteral("E&xit")),
                           [this] { OnCloseRequest(); });
     RegisterApplicationCommands(*m_pCommands, *this);
+    RegisterSiteCommands();
     BuildMenus();
 
     ISiteOpener::Register(this);
@@ -55,9 +67,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 CMainFrame::~CMainFrame()
 {
     m_timer.stop();
+    m_bExiting = true;
     // Views go first: their controls must not report to a frame half gone.
     for (CCorvaneView* view : std::exchange(m_sites, {})) {
-        delete view;
+        delete FrameOf(view);
     }
     if (ISiteOpener::Current() == this) {
         ISiteOpener::Register(nullptr);
@@ -79,87 +92,122 @@ void CMainFrame::BuildMenus()
             }
         }
         connect(menu, &QMenu::aboutToShow, this, [this] { m_pCommands->UpdateCommands(); });
+        return menu;
     };
     addMenu(QStringLiteral("&File"),
-            {Cmd::ID_FILE_NEW, Cmd::ID_NEW_BROWSER, 0, Cmd::ID_CLOSE_REQUEST});
+            {Cmd::ID_FILE_NEW, Cmd::ID_NEW_TAB, Cmd::ID_NEW_BROWSER, 0, Cmd::ID_FILE_CLOSE,
+             Cmd::ID_CLOSE_ALL, Cmd::ID_CLOSE_ALL_BUT_CURRENT, Cmd::ID_CLOSE_BLANK_AND_FAILED, 0,
+             Cmd::ID_CLOSE_REQUEST});
+    addMenu(QStringLiteral("&View"),
+            {Cmd::ID_STOP_ALL, Cmd::ID_REFRESH_ALL, 0, Cmd::ID_AUTO_REFRESH,
+             Cmd::ID_SET_REFRESH_PERIOD, Cmd::ID_AUTO_REFRESH_ALL, Cmd::ID_STOP_ALL_AUTO_REFRESH});
+    addMenu(QStringLiteral("&Options"), {Cmd::ID_TOGGLE_AUTO_NEW});
+    m_pWindowMenu =
+        addMenu(QStringLiteral("&Window"),
+                {Cmd::ID_DUPLICATE_SITE, Cmd::ID_HIDE_SITE, Cmd::ID_HIDDEN_SITES, Cmd::ID_LOCK_TAB,
+                 0, Cmd::ID_NEXT_WINDOW, Cmd::ID_PREVIOUS_WINDOW, 0, Cmd::ID_MAXIMIZE_SITE,
+                 Cmd::ID_MAXIMIZE_ALL, Cmd::ID_RESTORE_ALL, Cmd::ID_WINDOW_CASCADE,
+                 Cmd::ID_WINDOW_TILE_HORZ, Cmd::ID_WINDOW_TILE_VERT});
+    connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::FillWindowMenu);
     addMenu(QStringLiteral("&Help"),
             {Cmd::ID_HELP_CONTENTS, 0, Cmd::ID_FEEDBACK, Cmd::ID_DOWNLOAD_PLUGINS});
 }
 
+void CMainFrame::FillWindowMenu()
+{
+    for (QAction* action : std::exchange(m_windowSiteActions, {})) {
+        m_pWindowMenu->removeAction(action);
+        action->deleteLater();
+    }
+    int index = 0;
+    for (CCorvaneView* view : std::as_const(m_sites)) {
+        if (!IsVisible(view)) {
+            continue;
+        }
+        if (index == 0) {
+            m_windowSiteActions.append(m_pWindowMenu->addSeparator());
+        }
+        QAction* action = m_pWindowMenu->addAction(WindowMenuText(view->Title()));
+        action->setData(Cmd::ID_FIRST_WINDOW_SITE + index);
+        action->setCheckable(true);
+        action->setChecked(view == ActiveView());
+        QPointer<CCorvaneView> target(view);
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (target && m_sites.contains(target.data())) {
+                ActivateSite(target);
+            }
+        });
+        m_windowSiteActions.append(action);
+        ++index;
+    }
+}
+
 void CMainFrame::OnTick()
 {
-    if (++m_nTicks % 4 != 0) {
-        return;
+    CTickInputs inputs;
+    inputs.favoritesPaneShown = m_services.favoritesPane->IsShown();
+    inputs.autoSave = AppSettings().Int(QStringLiteral("AutoSave")) != 0;
+    inputs.autoSavePeriod = AppSettings().Int(QStringLiteral("AutoSavePeriod"));
+    inputs.showWeather = AppSettings().Int(QStringLiteral("ShowWeather")) != 0;
+    inputs.minimised = isMinimized();
+    const CTickDuties duties = m_ticker.Tick(inputs);
+    if (duties.refreshFavoritesPane) {
+        m_services.favoritesPane->Refresh();
     }
-    m_pCommands->UpdateCommands();
-    if (CCorvaneApp* app = CCorvaneApp::Instance()) {
-        app->OnSecondTick();
+    if (duties.protectFocus) {
+        m_services.popups->ProtectFocus();
+    }
+    if (duties.autoRefresh) {
+        RunSiteSeconds();
+    }
+    if (duties.sweepHiddenPopups) {
+        m_services.popups->SweepHiddenPopups();
+    }
+    if (duties.endHiddenForDownloads) {
+        if (CCorvaneApp* app = CCorvaneApp::Instance()) {
+            app->OnSecondTick();
+        }
+    }
+    if (duties.flashPopupButton) {
+        m_services.popups->FlashPopupButton();
+    }
+    if (duties.autoSave && m_pGroups) {
+        m_pGroups->SaveOpenSites(GetDataFolder() + QStringLiteral("autosave.sgp"));
+    }
+    if (duties.updateCommandStates) {
+        m_pCommands->UpdateCommands();
+    }
+    if (duties.refreshWeather) {
+        m_services.weather->RefreshWeather();
     }
 }
 
 CCorvaneView* CMainFrame::ActiveView() const
 {
-    return qobject_cast<CCorvaneView*>(m_pStack->currentWidget());
+    // The current sub-window stays current while the main window is not
+    // the active window.
+    auto* frame = qobject_cast<CChildFrame*>(m_pArea->currentSubWindow());
+    return frame && !frame->isHidden() ? frame->View() : nullptr;
 }
 
-CCorvaneView* CMainFrame::TargetSite(bool newAllowed)
+CChildFrame* CMainFrame::FrameOf(const CCorvaneView* view)
 {
-    if (CCorvaneView* next = m_pNextTarget.data()) {
-        m_pNextTarget.clear();
-        return next;
-    }
-    CCorvaneView* active = ActiveView();
-    if (active && (!newAllowed || active->IsBlankSite() ||
-                   AppSettings().Int(QStringLiteral("AutoNew")) == 0)) {
-        return active;
-    }
-    return CreateSite();
-}
-
-void CMainFrame::NewSite()
-{
-    CCorvaneView* view = CreateSite();
     if (!view) {
-        return;
+        return nullptr;
     }
-    const QString home =
-        AppSettings().Int(QStringLiteral("AutoNewHomePage")) ? StartPage() : QString();
-    view->NavigateView(home.isEmpty() ? QString::fromLatin1(kBlank) : home);
-}
-
-void CMainFrame::OpenUrl(const QString& url)
-{
-    if (CCorvaneView* view = TargetSite(true)) {
-        view->NavigateView(url);
+    for (QWidget* parent = view->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto* frame = qobject_cast<CChildFrame*>(parent)) {
+            return frame;
+        }
     }
-}
-
-void CMainFrame::NavigateTargetSite(const QString& url)
-{
-    OpenUrl(url);
-}
-
-void CMainFrame::OpenInNewBlankSite(const QString& url)
-{
-    if (CCorvaneView* view = CreateSite()) {
-        view->NavigateView(url);
-    }
-}
-
-void CMainFrame::NewBlankSite()
-{
-    CCorvaneView* view = CreateSite();
-    if (view) {
-        view->NavigateView(QString::fromLatin1(kBlank));
-        m_pNextTarget = view;
-    }
+    return nullptr;
 }
 
 QStringList CMainFrame::OpenSiteAddresses() const
 {
     QStringList addresses;
-    for (int i = 0; i < m_pStack->count(); ++i) {
-        if (auto* view = qobject_cast<CCorvaneView*>(m_pStack->widget(i))) {
+    for (int i = 0; i < m_tabs.Count(); ++i) {
+        if (const CCorvaneView* view = m_tabs.ViewOfTab(i)) {
             addresses.append(view->LocationURL());
         }
     }
@@ -179,20 +227,6 @@ void CMainFrame::ExecuteCommand(const QString& line)
     const QString address = line.trimmed();
     if (!address.isEmpty()) {
         OpenUrl(address);
-    }
-}
-
-void CMainFrame::CloseAllSites(bool exiting)
-{
-    m_bClosingAll = true;
-    for (CCorvaneView* view : std::exchange(m_sites, {})) {
-        m_pStack->removeWidget(view);
-        m_restoredRects.remove(view);
-        view->deleteLater();
-    }
-    m_bClosingAll = false;
-    if (!exiting) {
-        NewSite();
     }
 }
 
@@ -256,7 +290,7 @@ void CMainFrame::OpenSiteUrl(const QString& url)
     OpenUrl(url);
 }
 
-// --- CViewHost -------------------------------------------------------------
+// --- CViewHost: bars and captions --------------------------------------------------
 
 void CMainFrame::SetStatusText(const QString& text)
 {
@@ -279,7 +313,7 @@ void CMainFrame::SetBusyAnimation(bool running)
 void CMainFrame::SetTabLabel(CCorvaneView* view, const QString& label)
 {
     Q_UNUSED(view);
-    Q_UNUSED(label);  // no tabs yet: the caption shows the title
+    Q_UNUSED(label);  // painted by the tab bar
 }
 
 void CMainFrame::SetTabIcon(CCorvaneView* view, const QIcon& icon)
@@ -296,7 +330,9 @@ void CMainFrame::SetTabProgress(CCorvaneView* view, int percent)
 
 void CMainFrame::SetDocumentTitle(CCorvaneView* view, const QString& title)
 {
-    Q_UNUSED(title);
+    if (CChildFrame* frame = FrameOf(view)) {
+        frame->setWindowTitle(title);
+    }
     if (view == ActiveView()) {
         ShowCaptionOf(view);
     }
@@ -311,6 +347,7 @@ void CMainFrame::SetScriptErrorIndicator(CCorvaneView* view, bool hasError)
 void CMainFrame::SetAddressText(const QString& url)
 {
     m_strAddress = url;
+    m_services.addressBox->SetText(url);
 }
 
 void CMainFrame::ShowCaptionOf(CCorvaneView* view)
@@ -318,98 +355,6 @@ void CMainFrame::ShowCaptionOf(CCorvaneView* view)
     const QString title = view ? view->Title() : QString();
     setWindowTitle(title.isEmpty() ? QStringLiteral("Corvane")
                                    : title + QStringLiteral(" - Corvane"));
-}
-
-CCorvaneView* CMainFrame::CreateSite()
-{
-    CCorvaneView* view = CCorvaneView::Create(this, CViewServices::Defaults(), this);
-    if (!view) {
-        return nullptr;
-    }
-    view->hide();
-    m_sites.append(view);
-    m_restoredRects.insert(view, QRect(QPoint(0, 0), QSize(800, 600)));
-    return view;
-}
-
-void CMainFrame::ShowNewSite(CCorvaneView* view)
-{
-    if (m_pStack->indexOf(view) < 0) {
-        m_pStack->addWidget(view);
-    }
-    view->show();
-    ActivateSite(view);
-}
-
-void CMainFrame::ActivateSite(CCorvaneView* view)
-{
-    if (m_pStack->indexOf(view) >= 0) {
-        m_pStack->setCurrentWidget(view);
-        view->setFocus();
-    }
-}
-
-void CMainFrame::RemoveTab(CCorvaneView* view)
-{
-    Q_UNUSED(view);
-}
-
-void CMainFrame::HideFrame(CCorvaneView* view)
-{
-    m_pStack->removeWidget(view);
-    view->hide();
-}
-
-void CMainFrame::CloseSite(CCorvaneView* view)
-{
-    if (!m_sites.removeOne(view)) {
-        return;
-    }
-    m_pStack->removeWidget(view);
-    m_restoredRects.remove(view);
-    view->deleteLater();
-    if (m_pStack->count() == 0 && !m_bClosingAll) {
-        NewSite();  // closing the last site leaves a blank page
-    }
-}
-
-QRect CMainFrame::RestoredRect(CCorvaneView* view) const
-{
-    return m_restoredRects.value(view);
-}
-
-void CMainFrame::SetRestoredRect(CCorvaneView* view, const QRect& rect)
-{
-    m_restoredRects.insert(view, rect);
-}
-
-bool CMainFrame::IsActiveSite(const CCorvaneView* view) const
-{
-    return view && view == ActiveView();
-}
-
-bool CMainFrame::IsVisible(const CCorvaneView* view) const
-{
-    return m_pStack->indexOf(const_cast<CCorvaneView*>(view)) >= 0;
-}
-
-bool CMainFrame::IsOnlyVisibleSite(const CCorvaneView* view) const
-{
-    return m_pStack->count() == 1 && IsVisible(view);
-}
-
-void CMainFrame::LastVisibleSiteHidden(CCorvaneView* view)
-{
-    Q_UNUSED(view);
-    NewSite();
-}
-
-void CMainFrame::ActivateNextSite(CCorvaneView* view)
-{
-    const int index = m_pStack->indexOf(view);
-    if (m_pStack->count() > 1 && index >= 0) {
-        m_pStack->setCurrentIndex(index + 1 < m_pStack->count() ? index + 1 : index - 1);
-    }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
@@ -445,4 +390,17 @@ void CMainFrame::customEvent(QEvent* event)
         return;
     }
     QMainWindow::customEvent(event);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pArea->viewport() && event->type() == QEvent::Resize) {
+        // Pseudo-maximised sites follow the area's size.
+        for (CCorvaneView* view : std::as_const(m_sites)) {
+            if (CChildFrame* frame = FrameOf(view)) {
+                frame->Refit();
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
-// The main window. Until the site windows and the tab strip exist, it shows
-// each shown site in a stacked central area, newest in front, and closing a
-// site removes it.
+// The main window: an MDI area of sites, one CChildFrame per site, each
+// holding a page view. The frame keeps the list of sites in creation order
+// and their tab order (CSiteTabModel), decides whether an address opens in
+// the current site or a new one, where a new site's tab goes and whether it
+// comes to the front, and offers the commands that act on one site or on
+// all of them. The decisions themselves live in frame/logic/.
 
 #include <QHash>
 #include <QList>
@@ -13,14 +16,24 @@
 
 #include "app/AppInterfaces.h"
 #include "app/SiteOpener.h"
+#include "frame/ChildFrame.h"
+#include "frame/FrameServices.h"
+#include "frame/logic/FrameTicker.h"
+#include "frame/logic/SiteTabModel.h"
 #include "view/ViewHost.h"
 
 class CCommandMap;
 class CCorvaneView;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 class QProgressBar;
-class QStackedWidget;
 
-class CMainFrame : public QMainWindow, public IMainFrame, public ISiteOpener, public CViewHost
+class CMainFrame : public QMainWindow,
+                   public IMainFrame,
+                   public ISiteOpener,
+                   public CViewHost,
+                   public IChildFrameOwner
 {
     Q_OBJECT
 public:
@@ -28,9 +41,47 @@ public:
     ~CMainFrame() override;
 
     CCommandMap& Commands() { return *m_pCommands; }
-    // The site in front; null when none is shown.
+    CFrameServices& Services() { return m_services; }
+    void SetGroupStore(IGroupStore* store) { m_pGroups = store; }
+    QMdiArea* MdiArea() const { return m_pArea; }
+    CSiteTabModel& Tabs() { return m_tabs; }
+    // The active site's view; null when there is none.
     CCorvaneView* ActiveView() const;
+    // Every site, hidden ones included, in creation order.
     QList<CCorvaneView*> Sites() const { return m_sites; }
+    static CChildFrame* FrameOf(const CCorvaneView* view);
+    int CountVisibleSites() const;
+    // Views are made with this (tests give the fake browser control).
+    using ViewFactory = std::function<CCorvaneView*(CViewHost* host, QWidget* parent)>;
+    void SetViewFactory(ViewFactory factory) { m_viewFactory = std::move(factory); }
+
+    // --- Site operations ---------------------------------------------------------
+    // A new, still invisible site.
+    CCorvaneView* CreateNewSite();
+    // The current site or a new one, by the "AutoNew" rules and the keys.
+    CCorvaneView* GetTargetSite(bool newAllowed);
+    void SetSiteVisible(CCorvaneView* view, bool show);
+    // The commands that act on one site (the active one, or a tab's).
+    void CloseSiteCommand(CCorvaneView* view);
+    void CloseAllCommand(CCorvaneView* view);
+    void CloseAllButCurrent(CCorvaneView* view);
+    void CloseBlankAndFailedSites();
+    void DuplicateSite(CCorvaneView* view);
+    void HideSite(CCorvaneView* view);
+    void ToggleLock(CCorvaneView* view);
+    void ToggleAutoRefresh(CCorvaneView* view);
+    void SetRefreshPeriod(CCorvaneView* view);
+    void AutoRefreshAll();
+    void StopAllAutoRefresh();
+    void NextSite(bool forward);
+    void ShowHiddenSites();
+    // Pseudo-maximising and arranging.
+    void MaximizeAll();
+    void RestoreAll();
+    void Cascade();
+    void Tile(bool horizontal);
+    // The one-second duties of each site.
+    void RunSiteSeconds();
 
     // IMainFrame
     void NewSite() override;
@@ -64,8 +115,8 @@ public:
     void SetDocumentTitle(CCorvaneView* view, const QString& title) override;
     void SetScriptErrorIndicator(CCorvaneView* view, bool hasError) override;
     void SetAddressText(const QString& url) override;
-    bool IsEditingAddress() const override { return false; }
-    void SetEditingAddress(bool) override {}
+    bool IsEditingAddress() const override { return m_bEditingAddress; }
+    void SetEditingAddress(bool editing) override { m_bEditingAddress = editing; }
     CCorvaneView* CreateSite() override;
     void ShowNewSite(CCorvaneView* view) override;
     void ActivateSite(CCorvaneView* view) override;
@@ -81,29 +132,55 @@ public:
     void LastVisibleSiteHidden(CCorvaneView* view) override;
     void ActivateNextSite(CCorvaneView* view) override;
 
+    // IChildFrameOwner
+    void TogglePseudoMaximise(CChildFrame* frame) override;
+    void CloseFrame(CChildFrame* frame) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void RegisterSiteCommands();
     void BuildMenus();
+    void FillWindowMenu();
     void OnCloseRequest();
     void OnTick();
-    // The site an address goes to: the one NewBlankSite made for it, the site
-    // in front when it is blank or typed addresses reuse it, else a new site.
-    CCorvaneView* TargetSite(bool newAllowed);
+    void OnSubWindowActivated(QMdiSubWindow* window);
     void ShowCaptionOf(CCorvaneView* view);
+    // Shows a frame without taking the activation from the active site.
+    void ShowFrameBehind(CChildFrame* frame);
+    // Shows a site again that was hidden (its tab goes last).
+    void ShowSiteAgain(CCorvaneView* view);
+    // True when no site is visible, or the front visible one is
+    // pseudo-maximised.
+    bool IsFrontMaximised(const CChildFrame* except) const;
+    // Closes every site as Close All does; `exiting` passes nothing by.
+    void CloseAll(bool exiting, bool shift);
+    // Posts a command to every site (Stop, Refresh).
+    void PostToSites(bool visibleOnly, const std::function<void(CCorvaneView*)>& action);
+    // Asks for an auto-refresh period; false when cancelled or invalid.
+    bool AskRefreshPeriod(int initial, int* period);
+    QList<CChildFrame*> VisibleFrames() const;
 
     CCommandMap* m_pCommands = nullptr;
-    QStackedWidget* m_pStack = nullptr;
+    QMdiArea* m_pArea = nullptr;
     QProgressBar* m_pProgress = nullptr;
+    QMenu* m_pWindowMenu = nullptr;
+    QList<QAction*> m_windowSiteActions;
     QList<CCorvaneView*> m_sites;
-    QHash<const CCorvaneView*, QRect> m_restoredRects;
+    CSiteTabModel m_tabs;
+    CFrameServices m_services;
+    IGroupStore* m_pGroups = nullptr;
+    ViewFactory m_viewFactory;
     QPointer<CCorvaneView> m_pNextTarget;
     QTimer m_timer;
-    int m_nTicks = 0;
+    CFrameTicker m_ticker;
     bool m_bCloseApproved = false;
     bool m_bClosingAll = false;
+    bool m_bExiting = false;
+    bool m_bEditingAddress = false;
     QString m_strQuickSearchCue;
     QString m_strAddress;
 };

@@ -211,7 +211,16 @@ bool CFakeBrowserControl::Navigate2(const QString& url, int flags, const QString
                .arg(flags)
                .arg(targetFrame, QString::fromLatin1(postData), headers));
     m_nDownloadControl = m_nAmbientDownloadControl;
+    if (!m_bRaiseOnNavigate) {
+        m_strUrl = url;
+        return true;
+    }
+    if (FireBeforeNavigate2(url, true, flags, targetFrame, postData, headers)) {
+        return true;  // cancelled: the page stays where it was
+    }
     m_strUrl = url;
+    FireNavigateComplete2(url);
+    FireDocumentComplete(url);
     return true;
 }
 

@@ -41,6 +41,10 @@ public:
     void SetHasDocument(bool has) { m_bHasDocument = has; }
     void SetHistory(const QList<CHistoryEntry>& entries, int index);
     void SetVersion(const QString& version) { m_strVersion = version; }
+    // Navigate2 loads at once, as a page that loads in no time: it raises
+    // BeforeNavigate2 and, unless cancelled, moves the address and raises
+    // NavigateComplete2 and DocumentComplete.
+    void SetRaiseOnNavigate(bool raise) { m_bRaiseOnNavigate = raise; }
     void SetBars(bool menuBar, bool toolBar, bool addressBar);
     // What ExecWB / QueryStatusWB / Exec answer for a command (default: Done,
     // supported and enabled, NotSupported), and ExecWB's output value.
@@ -127,6 +131,7 @@ private:
     QList<CHistoryEntry> m_aHistory;
     int m_nHistoryIndex = -1;
     QString m_strVersion = QStringLiteral("108.0.5359.220");
+    bool m_bRaiseOnNavigate = false;
     bool m_bMenuBar = true;
     bool m_bToolBar = true;
     bool m_bAddressBar = true;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "app/AppInterfaces.h"
+#include "app/AutoNewOverride.h"
 #include "app/Settings.h"
 
 class CFakeMainFrame : public IMainFrame
@@ -27,7 +28,7 @@ public:
     void ExecuteCommand(const QString& line) override
     {
         calls << QStringLiteral("exec ") + line + QStringLiteral(" autonew=") +
-                     QString::number(AppSettings().Int(QStringLiteral("AutoNew")));
+                     QString::number(EffectiveAutoNew());
     }
     void CloseAllSites(bool exiting) override
     {
