@@ -30,3 +30,13 @@ QString EngineDownloadLocation()
 {
     return MakerHome() + QStringLiteral("/corvx/engines");
 }
+
+QString WebSearchHome()
+{
+    return QStringLiteral("https://www.google.com/");
+}
+
+QString WebSearchQueryAddress()
+{
+    return QStringLiteral("https://www.google.com/search?q=");
+}

@@ -16,3 +16,9 @@ QString ProductHomePage();
 
 // Where the program's downloadable search engines live (the maker's site).
 QString EngineDownloadLocation();
+
+// The web search service: its home page (the Search the Web command) and its
+// query address, to which the words are appended as they stand ("google"
+// command).
+QString WebSearchHome();
+QString WebSearchQueryAddress();
