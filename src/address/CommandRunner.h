@@ -20,20 +20,6 @@
 class IMenuModel;
 class QMimeData;
 
-// The command ids the runner serves.
-namespace AddressCmd {
-enum : int {
-    ID_ENTER = 1,
-    ID_HOME = 32789,
-    ID_SEARCH_THE_WEB = 32790,
-    ID_PASTE_AND_GO = 32850,
-    ID_HOME_IN_NEW_SITE = 32900,
-    ID_FOLDER_FIRST = 32917,  // the special-folder commands, 32927 unused
-    ID_FOLDER_LAST = 32938,
-    ID_FILE_OPEN = 57601,
-};
-}
-
 class CCommandRunner
 {
 public:

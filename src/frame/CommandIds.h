@@ -55,6 +55,15 @@ enum : int {
     ID_WINDOW_CASCADE = 57650,
     ID_WINDOW_TILE_HORZ = 57651,
     ID_WINDOW_TILE_VERT = 57652,
+    // Addresses
+    ID_ENTER = 1,  // Return in the address box, the Go button
+    ID_HOME = 32789,
+    ID_SEARCH_THE_WEB = 32790,
+    ID_PASTE_AND_GO = 32850,
+    ID_HOME_IN_NEW_SITE = 32900,
+    ID_FOLDER_FIRST = 32917,  // the special-folder commands, 32927 unused
+    ID_FOLDER_LAST = 32938,
+    ID_FILE_OPEN = 57601,
     // The Window menu's site items: one per visible site from here.
     ID_FIRST_WINDOW_SITE = 10496,
 };

@@ -2,18 +2,24 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
+#include "address/AddressBar.h"
+#include "address/CommandRunner.h"
+#include "address/MenuPath.h"
 #include "app/AppCommands.h"
 #include "app/CorvaneApp.h"
 #include "app/Settings.h"
 #include "frame/CommandIds.h"
 #include "frame/CommandMap.h"
+#include "frame/FrameCommandHost.h"
 #include "frame/logic/KeyStateTracker.h"
 #include "frame/logic/WindowMenuText.h"
 #include "language/Translate.h"
@@ -24,6 +30,29 @@
 
 namespace {
 constexpr int kTickMs = 250;
+
+// The frame's address box is the address bar's box.
+class CAddressBarBox : public IAddressBox
+{
+public:
+    explicit CAddressBarBox(CAddressBar* bar) : m_pBar(bar) {}
+    void SetText(const QString& text) override
+    {
+        if (m_pBar) {
+            m_pBar->SetText(text);
+        }
+    }
+    void Focus() override
+    {
+        if (m_pBar) {
+            m_pBar->Box()->setFocus(Qt::ShortcutFocusReason);
+            m_pBar->Box()->lineEdit()->selectAll();
+        }
+    }
+
+private:
+    QPointer<CAddressBar> m_pBar;
+};
 }  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
@@ -33,11 +62,26 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     CKeyStateTracker::Instance().Install(QCoreApplication::instance());
 
     m_pCommands = new CCommandMap(this);
-    m_pArea = new QMdiArea(this);
+    // The sites sit between two slots for bars.
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pTopSlot = new QWidget(central);
+    m_pBottomSlot = new QWidget(central);
+    for (QWidget* slot : {m_pTopSlot, m_pBottomSlot}) {
+        auto* slotLayout = new QVBoxLayout(slot);
+        slotLayout->setContentsMargins(0, 0, 0, 0);
+        slotLayout->setSpacing(0);
+    }
+    m_pArea = new QMdiArea(central);
     m_pArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pArea->viewport()->installEventFilter(this);
-    setCentralWidget(m_pArea);
+    layout->addWidget(m_pTopSlot);
+    layout->addWidget(m_pArea, 1);
+    layout->addWidget(m_pBottomSlot);
+    setCentralWidget(central);
     connect(m_pArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
 
     m_pProgress = new QProgressBar(this);
@@ -50,11 +94,25 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
         return CCorvaneView::Create(host, CViewServices::Defaults(), parent);
     };
 
+    m_pAddressBar = new CAddressBar(this);
+    addToolBar(m_pAddressBar);
+    m_services.addressBox = std::make_shared<CAddressBarBox>(m_pAddressBar);
+    m_pCommandHost = std::make_unique<CFrameCommandHost>(*this);
+    m_pRunner = std::make_unique<CCommandRunner>(*m_pCommandHost);
+    connect(m_pAddressBar, &CAddressBar::ReturnPressed, this,
+            [this](const QString& text, Qt::KeyboardModifiers modifiers) {
+                m_bEditingAddress = false;
+                m_pRunner->RunEnter(text, modifiers);
+            });
+
     m_pCommands->Register(Cmd::ID_CLOSE_REQUEST, Translate(QStringLiteral("E&xit")),
                           [this] { OnCloseRequest(); });
     RegisterApplicationCommands(*m_pCommands, *this);
     RegisterSiteCommands();
+    RegisterAddressCommands();
     BuildMenus();
+    m_pMenuModel = std::make_unique<CQtMenuModel>(menuBar());
+    m_pRunner->SetMenuModel(m_pMenuModel.get());
 
     ISiteOpener::Register(this);
     SetMainWindowReceiver(this);
@@ -94,13 +152,22 @@ void CMainFrame::BuildMenus()
         connect(menu, &QMenu::aboutToShow, this, [this] { m_pCommands->UpdateCommands(); });
         return menu;
     };
-    addMenu(QStringLiteral("&File"),
-            {Cmd::ID_FILE_NEW, Cmd::ID_NEW_TAB, Cmd::ID_NEW_BROWSER, 0, Cmd::ID_FILE_CLOSE,
-             Cmd::ID_CLOSE_ALL, Cmd::ID_CLOSE_ALL_BUT_CURRENT, Cmd::ID_CLOSE_BLANK_AND_FAILED, 0,
-             Cmd::ID_CLOSE_REQUEST});
+    addMenu(
+        QStringLiteral("&File"),
+        {Cmd::ID_FILE_NEW, Cmd::ID_NEW_TAB, Cmd::ID_NEW_BROWSER, Cmd::ID_FILE_OPEN,
+         Cmd::ID_PASTE_AND_GO, 0, Cmd::ID_FILE_CLOSE, Cmd::ID_CLOSE_ALL,
+         Cmd::ID_CLOSE_ALL_BUT_CURRENT, Cmd::ID_CLOSE_BLANK_AND_FAILED, 0, Cmd::ID_CLOSE_REQUEST});
     addMenu(QStringLiteral("&View"),
             {Cmd::ID_STOP_ALL, Cmd::ID_REFRESH_ALL, 0, Cmd::ID_AUTO_REFRESH,
              Cmd::ID_SET_REFRESH_PERIOD, Cmd::ID_AUTO_REFRESH_ALL, Cmd::ID_STOP_ALL_AUTO_REFRESH});
+    QMenu* go = addMenu(QStringLiteral("&Go"),
+                        {Cmd::ID_HOME, Cmd::ID_HOME_IN_NEW_SITE, Cmd::ID_SEARCH_THE_WEB, 0});
+    QMenu* folders = go->addMenu(Translate(QStringLiteral("&Special Folders")));
+    for (int id = Cmd::ID_FOLDER_FIRST; id <= Cmd::ID_FOLDER_LAST; ++id) {
+        if (QAction* action = m_pCommands->Action(id)) {
+            folders->addAction(action);
+        }
+    }
     addMenu(QStringLiteral("&Options"), {Cmd::ID_TOGGLE_AUTO_NEW});
     m_pWindowMenu =
         addMenu(QStringLiteral("&Window"),
@@ -190,6 +257,25 @@ CCorvaneView* CMainFrame::ActiveView() const
     return frame && !frame->isHidden() ? frame->View() : nullptr;
 }
 
+CCorvaneView* CMainFrame::CommandView() const
+{
+    if (CCorvaneView* target = m_pCommandTarget.data(); target && m_sites.contains(target)) {
+        return target;
+    }
+    return ActiveView();
+}
+
+void CMainFrame::SetCommandTarget(CCorvaneView* view)
+{
+    m_pCommandTarget = view;
+}
+
+void CMainFrame::PlaceInSlot(QWidget* bar, bool bottom)
+{
+    QWidget* slot = bottom ? m_pBottomSlot : m_pTopSlot;
+    slot->layout()->addWidget(bar);
+}
+
 CChildFrame* CMainFrame::FrameOf(const CCorvaneView* view)
 {
     if (!view) {
@@ -216,18 +302,12 @@ QStringList CMainFrame::OpenSiteAddresses() const
 
 void CMainFrame::RunCommandLines(const QString& text)
 {
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]+")));
-    for (const QString& line : lines) {
-        ExecuteCommand(line);
-    }
+    m_pRunner->RunCommandLines(text);
 }
 
 void CMainFrame::ExecuteCommand(const QString& line)
 {
-    const QString address = line.trimmed();
-    if (!address.isEmpty()) {
-        OpenUrl(address);
-    }
+    m_pRunner->ExecuteCommand(line);
 }
 
 void CMainFrame::SetQuickSearchCue(const QString& text)

@@ -14,6 +14,8 @@
 #include <QRect>
 #include <QTimer>
 
+#include <memory>
+
 #include "app/AppInterfaces.h"
 #include "app/SiteOpener.h"
 #include "frame/ChildFrame.h"
@@ -22,8 +24,12 @@
 #include "frame/logic/SiteTabModel.h"
 #include "view/ViewHost.h"
 
+class CAddressBar;
 class CCommandMap;
+class CCommandRunner;
 class CCorvaneView;
+class CFrameCommandHost;
+class IMenuModel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -45,8 +51,18 @@ public:
     void SetGroupStore(IGroupStore* store) { m_pGroups = store; }
     QMdiArea* MdiArea() const { return m_pArea; }
     CSiteTabModel& Tabs() { return m_tabs; }
+    CAddressBar* AddressBar() const { return m_pAddressBar; }
+    // Runs typed text, pasted lines, command files and handed-over commands.
+    CCommandRunner& Runner() { return *m_pRunner; }
     // The active site's view; null when there is none.
     CCorvaneView* ActiveView() const;
+    // The site the site commands act on: the one a tab's context menu was
+    // opened for while that menu is open, else the active site.
+    CCorvaneView* CommandView() const;
+    void SetCommandTarget(CCorvaneView* view);
+    // Puts a bar (the site tabs) above the sites or below them, above the
+    // status bar.
+    void PlaceInSlot(QWidget* bar, bool bottom);
     // Every site, hidden ones included, in creation order.
     QList<CCorvaneView*> Sites() const { return m_sites; }
     static CChildFrame* FrameOf(const CCorvaneView* view);
@@ -143,6 +159,7 @@ protected:
 
 private:
     void RegisterSiteCommands();
+    void RegisterAddressCommands();
     void BuildMenus();
     void FillWindowMenu();
     void OnCloseRequest();
@@ -165,7 +182,14 @@ private:
     QList<CChildFrame*> VisibleFrames() const;
 
     CCommandMap* m_pCommands = nullptr;
+    CAddressBar* m_pAddressBar = nullptr;
+    std::unique_ptr<CFrameCommandHost> m_pCommandHost;
+    std::unique_ptr<CCommandRunner> m_pRunner;
+    std::unique_ptr<IMenuModel> m_pMenuModel;
     QMdiArea* m_pArea = nullptr;
+    QWidget* m_pTopSlot = nullptr;
+    QWidget* m_pBottomSlot = nullptr;
+    QPointer<CCorvaneView> m_pCommandTarget;
     QProgressBar* m_pProgress = nullptr;
     QMenu* m_pWindowMenu = nullptr;
     QList<QAction*> m_windowSiteActions;

@@ -37,12 +37,12 @@ void CMainFrame::RegisterSiteCommands()
     CCommandMap& c = *m_pCommands;
     const auto active = [this](auto method) {
         return [this, method] {
-            if (CCorvaneView* view = ActiveView()) {
+            if (CCorvaneView* view = CommandView()) {
                 (this->*method)(view);
             }
         };
     };
-    const auto needsView = [this](CCommandState& state) { state.enabled = ActiveView(); };
+    const auto needsView = [this](CCommandState& state) { state.enabled = CommandView(); };
 
     c.Register(Cmd::ID_NEW_TAB, Translate(QStringLiteral("New &Tab")), [this] { NewSite(); }, {},
                {QKeySequence(Qt::CTRL | Qt::Key_T)});
@@ -54,7 +54,7 @@ void CMainFrame::RegisterSiteCommands()
                active(&CMainFrame::CloseSiteCommand), needsView,
                {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
     c.Register(Cmd::ID_CLOSE_ALL, Translate(QStringLiteral("Close &All")),
-               [this] { CloseAllCommand(ActiveView()); });
+               [this] { CloseAllCommand(CommandView()); });
     c.Register(Cmd::ID_CLOSE_ALL_BUT_CURRENT, Translate(QStringLiteral("Close All B&ut Current")),
                active(&CMainFrame::CloseAllButCurrent), needsView);
     c.Register(Cmd::ID_CLOSE_BLANK_AND_FAILED,
@@ -68,7 +68,7 @@ void CMainFrame::RegisterSiteCommands()
                [this] { ShowHiddenSites(); });
     c.Register(Cmd::ID_LOCK_TAB, Translate(QStringLiteral("&Lock Tab")),
                active(&CMainFrame::ToggleLock), [this](CCommandState& state) {
-                   CCorvaneView* view = ActiveView();
+                   CCorvaneView* view = CommandView();
                    state.enabled = view;
                    state.checked = view && view->m_bLocked;
                });
@@ -114,7 +114,7 @@ void CMainFrame::RegisterSiteCommands()
     });
     c.Register(Cmd::ID_AUTO_REFRESH, Translate(QStringLiteral("Auto &Refresh")),
                active(&CMainFrame::ToggleAutoRefresh), [this](CCommandState& state) {
-                   CCorvaneView* view = ActiveView();
+                   CCorvaneView* view = CommandView();
                    state.enabled = view;
                    state.checked = view && view->m_bAutoRefresh;
                    // The item names the period it uses.

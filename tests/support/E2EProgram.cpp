@@ -1,8 +1,11 @@
 #include "E2EProgram.h"
 
+#include "platform/IniFile.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -269,4 +272,32 @@ QString CE2EProgram::Output() const
         output += QString::fromLocal8Bit(browser->process->readAll());
     }
     return output;
+}
+
+int CE2EProgram::SettingInt(const QString& name) const
+{
+    CPrivateProfile::Invalidate(SettingsFile());
+    return CPrivateProfile::GetInt(SettingsFile(), QStringLiteral("Settings"), name, -99);
+}
+
+void CE2EProgram::SetSetting(const QString& name, int value)
+{
+    QDir().mkpath(DataFolder());
+    CPrivateProfile::Invalidate(SettingsFile());
+    CPrivateProfile::WriteString(SettingsFile(), QStringLiteral("Settings"), name,
+                                 QString::number(value));
+}
+
+QByteArray E2EPage(const char* title, const QByteArray& body)
+{
+    const QByteArray text(title);
+    return "<!DOCTYPE html><html><head><title>" + text + "</title></head><body>" +
+           (body.isEmpty() ? text : body) + "</body></html>";
+}
+
+bool PlantFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }

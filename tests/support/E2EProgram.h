@@ -14,6 +14,12 @@
 
 #include <memory>
 
+// A small page with a title and a body, as the test server serves it.
+QByteArray E2EPage(const char* title, const QByteArray& body = QByteArray());
+
+// Writes `bytes` to `path`, making its folder; false when it could not.
+bool PlantFile(const QString& path, const QByteArray& bytes);
+
 struct CE2EPage
 {
     QString url;
@@ -50,6 +56,10 @@ public:
     QString DataFolder() const;
     QString ConfigFolder() const;
     QString SettingsFile() const { return DataFolder() + QStringLiteral("corvane.ini"); }
+    // A value of the settings file as it stands on disk (-99 when missing).
+    int SettingInt(const QString& name) const;
+    // Writes a value into the settings file (before Start, or between runs).
+    void SetSetting(const QString& name, int value);
     QString RuntimeFolder() const;
     // The program's answers to its questions, one per line ("Yes", "No +ticked"...).
     void SetAnswers(const QStringList& answers);

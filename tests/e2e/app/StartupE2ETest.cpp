@@ -9,30 +9,6 @@
 #include "platform/Registry.h"
 #include "platform/SingleInstance.h"
 
-namespace {
-
-QString Page(const char* title)
-{
-    return QStringLiteral("<!DOCTYPE html><html><head><title>") + QLatin1String(title) +
-           QStringLiteral("</title></head><body>") + QLatin1String(title) +
-           QStringLiteral("</body></html>");
-}
-
-int SettingInt(const CE2EProgram& program, const QString& name)
-{
-    CPrivateProfile::Invalidate(program.SettingsFile());
-    return CPrivateProfile::GetInt(program.SettingsFile(), QStringLiteral("Settings"), name, -99);
-}
-
-void Plant(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-}  // namespace
-
 class StartupE2ETest : public QObject
 {
     Q_OBJECT
@@ -40,9 +16,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.Start());
-        m_server.Route(QStringLiteral("/corvx/"), CTestHttpResponse::Ok(Page("Maker").toUtf8()));
-        m_server.Route(QStringLiteral("/a.html"), CTestHttpResponse::Ok(Page("Page A").toUtf8()));
-        m_server.Route(QStringLiteral("/b.html"), CTestHttpResponse::Ok(Page("Page B").toUtf8()));
+        m_server.Route(QStringLiteral("/corvx/"), CTestHttpResponse::Ok(E2EPage("Maker")));
+        m_server.Route(QStringLiteral("/a.html"), CTestHttpResponse::Ok(E2EPage("Page A")));
+        m_server.Route(QStringLiteral("/b.html"), CTestHttpResponse::Ok(E2EPage("Page B")));
     }
 
     void firstStartHandOverAndStop()
@@ -55,7 +31,7 @@ private slots:
             program.WaitForPage(m_server.Url(QStringLiteral("/corvx/")), QStringLiteral("Maker")));
         QVERIFY(!m_server.Requests(QStringLiteral("/corvx/")).isEmpty());
         QVERIFY(QFileInfo(program.DataFolder() + QStringLiteral("Groups")).isDir());
-        QCOMPARE(SettingInt(program, QStringLiteral("NormalExit")), 0);
+        QCOMPARE(program.SettingInt(QStringLiteral("NormalExit")), 0);
 
         // A second start hands its address over and ends by itself.
         const QString a = m_server.Url(QStringLiteral("/a.html"));
@@ -64,8 +40,8 @@ private slots:
         QCOMPARE(program.RunningBrowsers(), 1);
 
         QCOMPARE(program.Stop(), 0);
-        QCOMPARE(SettingInt(program, QStringLiteral("NormalExit")), 1);
-        QCOMPARE(SettingInt(program, QStringLiteral("RunCount")), 1);
+        QCOMPARE(program.SettingInt(QStringLiteral("NormalExit")), 1);
+        QCOMPARE(program.SettingInt(QStringLiteral("RunCount")), 1);
         CRegistry registry(program.ConfigFolder() + QStringLiteral("registry"));
         QCOMPARE(registry.GetDword(RegHive::CurrentUser,
                                    QStringLiteral("Software\\Halvery\\Corvane\\Settings"),
@@ -104,7 +80,8 @@ private slots:
         CE2EProgram program(m_server.Url(QString()));
         QVERIFY(program.Start({QStringLiteral("-nosp")}));
         QVERIFY(program.WaitReady());
-        Plant(program.DataFolder() + QStringLiteral("autosave.sgp"), "http://127.0.0.1:9/\r\n");
+        QVERIFY(PlantFile(program.DataFolder() + QStringLiteral("autosave.sgp"),
+                          "http://127.0.0.1:9/\r\n"));
         const QString b = m_server.Url(QStringLiteral("/b.html"));
         QVERIFY(program.Start({QStringLiteral("-ni"), b}));
         QVERIFY(program.WaitForPage(b, QStringLiteral("Page B")));
@@ -127,7 +104,7 @@ private slots:
         QVERIFY(program.Start({QStringLiteral("-nosp")}));
         QVERIFY(program.WaitReady());
         const QString autosave = program.DataFolder() + QStringLiteral("autosave.sgp");
-        Plant(autosave, "http://127.0.0.1:9/\r\n");
+        QVERIFY(PlantFile(autosave, "http://127.0.0.1:9/\r\n"));
         program.Crash();
 
         program.SetAnswers({QStringLiteral("No")});

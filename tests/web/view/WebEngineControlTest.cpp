@@ -3,6 +3,7 @@
 // the operations that act on the page.
 
 #include "CorvaneTest.h"
+#include "EngineWait.h"
 #include "TestHttpServer.h"
 #include "platform/Registry.h"
 #include "view/EngineSchemes.h"
@@ -30,8 +31,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int kLoadTimeoutMs = 30000;
 
 // Writes every event as one line into a shared log; answers Cancel by rule.
 class CRecordingEvents : public IBrowserEvents
@@ -97,34 +96,6 @@ private:
     QStringList* m_pLog;
     QString m_strPrefix;
 };
-
-// Runs the event loop until `done` or the timeout. QTest::qWaitFor and the
-// QTRY_ macros sleep between rounds, which stalls the engine's own work on
-// this thread; a real event loop keeps a page load at its natural speed.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kLoadTimeoutMs)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || elapsed.elapsed() > timeoutMs) {
-            loop.quit();
-        }
-    });
-    poll.start();
-    if (!done()) {
-        loop.exec();
-    }
-    return done();
-}
-
-// Lets the engine work for `ms` (for checks that something does not happen).
-void Pump(int ms)
-{
-    WaitUntil([] { return false; }, ms);
-}
 
 // Lines of `log` that start with `prefix`.
 QStringList Starting(const QStringList& log, const QString& prefix)
