@@ -2,6 +2,7 @@
 
 #include "address/AddressBar.h"
 #include "address/MenuPath.h"
+#include "app/AppInterfaces.h"
 #include "app/AutoNewOverride.h"
 #include "frame/CommandMap.h"
 #include "frame/MainFrame.h"
@@ -91,4 +92,16 @@ void CFrameCommandHost::PopAutoNewOverride()
     if (!m_overrides.isEmpty()) {
         m_overrides.removeLast();
     }
+}
+
+int CStoreGroupOpener::OpenGroupFile(const QString& path, bool reportErrors)
+{
+    Q_UNUSED(reportErrors);
+    return m_store.OpenGroupFile(path);
+}
+
+int CStoreGroupOpener::OpenGroup(const QString& nameOrPath)
+{
+    // A name resolves to the Groups folder as the store does it.
+    return m_store.OpenGroupFile(nameOrPath);
 }

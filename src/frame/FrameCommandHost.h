@@ -11,6 +11,20 @@
 
 class CAutoNewOverride;
 class CMainFrame;
+class IGroupStore;
+
+// Group files for the runner ("opengroup", ".sgp" files), over the group
+// store. Its errors are not reported yet; the result is the store's.
+class CStoreGroupOpener : public IGroupOpener
+{
+public:
+    explicit CStoreGroupOpener(IGroupStore& store) : m_store(store) {}
+    int OpenGroupFile(const QString& path, bool reportErrors) override;
+    int OpenGroup(const QString& nameOrPath) override;
+
+private:
+    IGroupStore& m_store;
+};
 
 class CFrameCommandHost : public ICommandHost
 {

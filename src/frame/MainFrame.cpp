@@ -265,6 +265,13 @@ CCorvaneView* CMainFrame::CommandView() const
     return ActiveView();
 }
 
+void CMainFrame::SetGroupStore(IGroupStore* store)
+{
+    m_pGroups = store;
+    m_pGroupOpener = store ? std::make_unique<CStoreGroupOpener>(*store) : nullptr;
+    m_pRunner->Handlers().groups = m_pGroupOpener.get();
+}
+
 void CMainFrame::SetCommandTarget(CCorvaneView* view)
 {
     m_pCommandTarget = view;

@@ -29,6 +29,7 @@ class CCommandMap;
 class CCommandRunner;
 class CCorvaneView;
 class CFrameCommandHost;
+class IGroupOpener;
 class IMenuModel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -48,7 +49,8 @@ public:
 
     CCommandMap& Commands() { return *m_pCommands; }
     CFrameServices& Services() { return m_services; }
-    void SetGroupStore(IGroupStore* store) { m_pGroups = store; }
+    // The group files; the runner opens groups through them.
+    void SetGroupStore(IGroupStore* store);
     QMdiArea* MdiArea() const { return m_pArea; }
     CSiteTabModel& Tabs() { return m_tabs; }
     CAddressBar* AddressBar() const { return m_pAddressBar; }
@@ -186,6 +188,7 @@ private:
     std::unique_ptr<CFrameCommandHost> m_pCommandHost;
     std::unique_ptr<CCommandRunner> m_pRunner;
     std::unique_ptr<IMenuModel> m_pMenuModel;
+    std::unique_ptr<IGroupOpener> m_pGroupOpener;
     QMdiArea* m_pArea = nullptr;
     QWidget* m_pTopSlot = nullptr;
     QWidget* m_pBottomSlot = nullptr;
