@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <QtEndian>
 
-#include <sys/socket.h>
-#include <sys/types.h>
 #include <unistd.h>
 
 #include <memory>
+
+#include "platform/LocalSocketPeer.h"
 
 namespace {
 
@@ -27,24 +27,6 @@ constexpr int kConnectTimeoutMs = 1000;
 // decide, then goes on without the lock.
 constexpr int kLockWaitMs = 10000;
 constexpr int kStaleLockMs = 5000;
-// sockaddr_un::sun_path holds 108 bytes with the terminating zero.
-constexpr qsizetype kMaxSocketPathBytes = 107;
-
-// The process at the other end of a connected local socket runs as this user.
-bool PeerIsSameUser(qintptr descriptor)
-{
-    if (descriptor < 0) {
-        return false;
-    }
-    struct ucred credentials = {};
-    socklen_t size = sizeof credentials;
-    if (getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) !=
-            0 ||
-        size != sizeof credentials) {
-        return false;
-    }
-    return credentials.uid == geteuid();
-}
 
 bool IsKnownIdentifier(quint32 id)
 {
@@ -138,7 +120,7 @@ CSingleInstance::CSingleInstance(const QString& folder, QObject* parent)
         m_strFolder += QLatin1Char('/');
     }
     const QString path = m_strFolder + QStringLiteral("corvane.sock");
-    if (QFile::encodeName(path).size() < kMaxSocketPathBytes) {
+    if (QFile::encodeName(path).size() < kMaxLocalSocketPathBytes) {
         m_strSocketName = path;
     } else {
         // Too long for a socket file: a name in the abstract namespace, unique

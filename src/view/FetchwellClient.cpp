@@ -10,12 +10,9 @@
 #include <QUrl>
 #include <QtEndian>
 
-#include <sys/socket.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <functional>
 
+#include "platform/LocalSocketPeer.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
@@ -28,26 +25,8 @@ constexpr qsizetype kHeaderBytes = 8;
 constexpr qsizetype kMaxBuffered = kHeaderBytes + kMaxFetchwellTextBytes;
 // Connections kept open at once; the oldest goes first.
 constexpr int kMaxKeptConnections = 16;
-// sockaddr_un::sun_path holds 108 bytes with the terminating zero.
-constexpr qsizetype kMaxSocketPathBytes = 107;
 
 const char kFetchwellSettingsKey[] = "Software\\Fetchwell\\Fetchwell\\Settings";
-
-// The process at the other end of a connected local socket runs as this user.
-bool PeerIsSameUser(qintptr descriptor)
-{
-    if (descriptor < 0) {
-        return false;
-    }
-    struct ucred credentials = {};
-    socklen_t size = sizeof credentials;
-    if (getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) !=
-            0 ||
-        size != sizeof credentials) {
-        return false;
-    }
-    return credentials.uid == geteuid();
-}
 
 // Runs the event loop until `done` holds, the socket is lost or `ms` have
 // passed; returns `done`. The window stays responsive meanwhile.
@@ -216,7 +195,7 @@ std::unique_ptr<QLocalSocket> CFetchwellClient::FindPeer() const
     // A full path only: a bare name would be looked up elsewhere, where other
     // users may have put it.
     if (path.isEmpty() || !path.startsWith(QLatin1Char('/')) ||
-        QFile::encodeName(path).size() > kMaxSocketPathBytes) {
+        QFile::encodeName(path).size() > kMaxLocalSocketPathBytes) {
         return nullptr;
     }
     const QFileInfo info(path);

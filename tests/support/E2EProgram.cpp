@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <unistd.h>
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -272,6 +273,13 @@ QString CE2EProgram::Output() const
         output += QString::fromLocal8Bit(browser->process->readAll());
     }
     return output;
+}
+
+bool CE2EProgram::Lists(const QString& url) const
+{
+    const QList<CE2EPage> pages = Pages();
+    return std::any_of(pages.cbegin(), pages.cend(),
+                       [&](const CE2EPage& page) { return page.url == url; });
 }
 
 int CE2EProgram::SettingInt(const QString& name) const

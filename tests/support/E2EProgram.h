@@ -43,6 +43,8 @@ public:
     int HandOver(const QStringList& arguments, int timeoutMs = 60000);
     // The open pages of the newest browser process.
     QList<CE2EPage> Pages() const;
+    // Whether a page with that address is open now.
+    bool Lists(const QString& url) const;
     // Waits until a page shows that address (and title, when given).
     bool WaitForPage(const QString& url, const QString& title = QString(), int timeoutMs = 20000);
     // SIGTERM, and waits (bounded). Returns the exit code, -1 when it did not end.

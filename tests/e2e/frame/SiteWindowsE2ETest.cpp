@@ -9,20 +9,6 @@
 #include "E2EProgram.h"
 #include "TestHttpServer.h"
 
-namespace {
-
-bool Lists(const CE2EProgram& program, const QString& url)
-{
-    for (const CE2EPage& page : program.Pages()) {
-        if (page.url == url) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 class SiteWindowsE2ETest : public QObject
 {
     Q_OBJECT
@@ -59,7 +45,7 @@ private slots:
         QCOMPARE(program.HandOver({a}), 0);
         QVERIFY(program.WaitForPage(a, QStringLiteral("Page A")));
         QCOMPARE(program.Pages().size(), before + newWindow);
-        QCOMPARE(Lists(program, maker), newWindow == 1);
+        QCOMPARE(program.Lists(maker), newWindow == 1);
 
         // A script address runs in the current site and never opens one.
         const qsizetype now = program.Pages().size();

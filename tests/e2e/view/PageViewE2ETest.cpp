@@ -63,16 +63,8 @@ private slots:
         QVERIFY(program.Start({QStringLiteral("-nosp"), opener}));
         QVERIFY(program.WaitForPage(opener, QStringLiteral("Opener")));
         QVERIFY(program.WaitForPage(closer, QStringLiteral("Closer")));
-        const auto listed = [&](const QString& url) {
-            for (const CE2EPage& page : program.Pages()) {
-                if (page.url == url) {
-                    return true;
-                }
-            }
-            return false;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(!listed(closer), 20000);
-        QVERIFY(listed(opener));
+        QTRY_VERIFY_WITH_TIMEOUT(!program.Lists(closer), 20000);
+        QVERIFY(program.Lists(opener));
         QCOMPARE(program.Stop(), 0);
     }
 };

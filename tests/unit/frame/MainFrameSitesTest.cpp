@@ -13,6 +13,7 @@
 
 #include "CorvaneTest.h"
 #include "RecordingPrompter.h"
+#include "TestProfile.h"
 #include "app/AutoNewOverride.h"
 #include "app/Settings.h"
 #include "frame/CommandIds.h"
@@ -20,10 +21,8 @@
 #include "frame/MainFrame.h"
 #include "frame/logic/KeyStateTracker.h"
 #include "platform/Folders.h"
-#include "platform/Registry.h"
 #include "view/CorvaneView.h"
 #include "view/FakeBrowserControl.h"
-#include "view/ViewRegistrySeeds.h"
 
 namespace {
 
@@ -172,8 +171,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        AddViewRegistrySeeds();
-        CRegistry::SetInstanceFolder(m_dir.path() + QStringLiteral("/registry"));
+        UseTestProfile(m_dir.path());
     }
     void init()
     {

@@ -4,7 +4,6 @@
 // while a plain right click shows the page's menu at its release.
 
 #include <QApplication>
-#include <QDir>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,13 +13,12 @@
 #include "CorvaneTest.h"
 #include "EngineWait.h"
 #include "TestHttpServer.h"
+#include "TestProfile.h"
 #include "app/Settings.h"
 #include "frame/MainFrame.h"
 #include "platform/Folders.h"
-#include "platform/Registry.h"
 #include "view/CorvaneView.h"
 #include "view/EngineSchemes.h"
-#include "view/ViewRegistrySeeds.h"
 
 namespace {
 
@@ -86,10 +84,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         RegisterEngineSchemes();
-        AddViewRegistrySeeds();
-        CRegistry::SetInstanceFolder(m_dir.path() + QStringLiteral("/registry"));
-        SetDataFolderOverride(m_dir.path() + QStringLiteral("/data/"));
-        QVERIFY(QDir().mkpath(m_dir.path() + QStringLiteral("/data")));
+        UseTestProfile(m_dir.path());
         QVERIFY(m_server.Start());
         m_server.Route("/a.html",
                        CTestHttpResponse::Ok(Page("Page A", "<a id='toB' href='/b.html'>B</a>")));

@@ -17,16 +17,15 @@
 #include "EngineWait.h"
 #include "RecordingPrompter.h"
 #include "TestHttpServer.h"
+#include "TestProfile.h"
 #include "address/AddressBar.h"
 #include "app/Settings.h"
 #include "frame/CommandIds.h"
 #include "frame/CommandMap.h"
 #include "frame/MainFrame.h"
 #include "platform/Folders.h"
-#include "platform/Registry.h"
 #include "view/CorvaneView.h"
 #include "view/EngineSchemes.h"
-#include "view/ViewRegistrySeeds.h"
 
 namespace {
 
@@ -79,10 +78,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         RegisterEngineSchemes();
-        AddViewRegistrySeeds();
-        CRegistry::SetInstanceFolder(m_dir.path() + QStringLiteral("/registry"));
-        SetDataFolderOverride(m_dir.path() + QStringLiteral("/data/"));
-        QVERIFY(QDir().mkpath(m_dir.path() + QStringLiteral("/data")));
+        UseTestProfile(m_dir.path());
         QVERIFY(m_server.Start());
         m_server.Route("/a.html", CTestHttpResponse::Ok(Page("Page A")));
         m_server.Route("/b.html", CTestHttpResponse::Ok(Page("Page B")));
