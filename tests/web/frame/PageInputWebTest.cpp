@@ -125,6 +125,21 @@ private slots:
         QVERIFY(WaitUntil([&] { return m_frame->Sites() == QList<CCorvaneView*>{opener}; }));
     }
 
+    void ctrlTabSwitchesSitesFromInsideThePage()
+    {
+        AppSettings().SetInt(QStringLiteral("AutoNew"), 1);
+        CCorvaneView* a = OpenAndWait(QStringLiteral("/a.html"), QStringLiteral("Page A"));
+        CCorvaneView* b = OpenAndWait(QStringLiteral("/b.html"), QStringLiteral("Page B"));
+        QVERIFY(a && b && a != b);
+        QCOMPARE(m_frame->ActiveView(), b);
+        m_frame->activateWindow();
+        Input(b)->setFocus();
+        QTest::keyClick(Input(b), Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(WaitUntil([&] { return m_frame->ActiveView() == a; }, 5000));
+        QTest::keyClick(Input(a), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(WaitUntil([&] { return m_frame->ActiveView() == b; }, 5000));
+    }
+
     void ctrlWheelZooms()
     {
         CCorvaneView* view = OpenAndWait(QStringLiteral("/a.html"), QStringLiteral("Page A"));
