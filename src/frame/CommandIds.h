@@ -64,6 +64,23 @@ enum : int {
     ID_FOLDER_FIRST = 32917,  // the special-folder commands, 32927 unused
     ID_FOLDER_LAST = 32938,
     ID_FILE_OPEN = 57601,
+    ID_ALIAS_DEFINITIONS = 32939,
+    ID_FOCUS_ADDRESS = 32987,
+    ID_CLEAN_ADDRESS_HISTORY = 33038,
+    ID_ASSIGN_SITE_NAME = 33051,
+    ID_CREATE_ALIAS = 33081,
+    ID_ASSIGNED_SITE_NAMES = 33095,
+    // The site tab bar and its context menu
+    ID_ADD_TO_WHITE_LIST = 4,
+    ID_ADD_TO_GROUP = 32886,
+    ID_ADD_TO_BLACK_LIST = 32893,
+    ID_VIEW_SITE_TAB = 32966,
+    ID_PLACE_ON_TOP = 32999,
+    ID_PLACE_ON_BOTTOM = 33000,
+    ID_TAB_BUTTON_STYLE = 33001,
+    ID_TAB_PAGE_STYLE = 33002,
+    ID_TAB_MULTILINE = 33006,
+    ID_TAB_SHOW_ICON = 33013,
     // The Window menu's site items: one per visible site from here.
     ID_FIRST_WINDOW_SITE = 10496,
 };

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "address/AddressBar.h"
+#include "address/AliasTable.h"
 #include "address/CommandRunner.h"
 #include "address/MenuPath.h"
 #include "app/AppCommands.h"
@@ -22,8 +21,11 @@
 #include "frame/FrameCommandHost.h"
 #include "frame/logic/KeyStateTracker.h"
 #include "frame/logic/WindowMenuText.h"
+#include "frame/tabbar/TabBar.h"
+#include "frame/tabbar/TabBarInstall.h"
 #include "language/Translate.h"
 #include "platform/Folders.h"
+#include "platform/Registry.h"
 #include "platform/WindowMessage.h"
 #include "view/CorvaneView.h"
 #include "view/ViewServices.h"
@@ -39,14 +41,13 @@ public:
     void SetText(const QString& text) override
     {
         if (m_pBar) {
-            m_pBar->SetText(text);
+            m_pBar->SetAddressText(text);
         }
     }
     void Focus() override
     {
         if (m_pBar) {
-            m_pBar->Box()->setFocus(Qt::ShortcutFocusReason);
-            m_pBar->Box()->lineEdit()->selectAll();
+            m_pBar->Focus();
         }
     }
 
@@ -96,14 +97,25 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
     m_pAddressBar = new CAddressBar(this);
     addToolBar(m_pAddressBar);
+    m_pAddressBar->LoadTypedAddresses(CRegistry::Instance());
+    m_pAddressBar->SetPageInfo([this](QString* address, QString* title) {
+        if (const CCorvaneView* view = ActiveView()) {
+            *address = view->LocationURL();
+            *title = view->Title();
+        }
+    });
     m_services.addressBox = std::make_shared<CAddressBarBox>(m_pAddressBar);
     m_pCommandHost = std::make_unique<CFrameCommandHost>(*this);
     m_pRunner = std::make_unique<CCommandRunner>(*m_pCommandHost);
+    m_pRunner->Handlers().aliases = &CAliasTable::Instance();
     connect(m_pAddressBar, &CAddressBar::ReturnPressed, this,
             [this](const QString& text, Qt::KeyboardModifiers modifiers) {
-                m_bEditingAddress = false;
                 m_pRunner->RunEnter(text, modifiers);
             });
+    connect(m_pAddressBar, &CAddressBar::EntryPicked, this,
+            [this](const QString& text) { m_pRunner->RunPickedEntry(text); });
+    connect(m_pAddressBar, &CAddressBar::OpenUrlRequested, this,
+            [this](const QString& url) { OpenUrl(url); });
 
     m_pCommands->Register(Cmd::ID_CLOSE_REQUEST, Translate(QStringLiteral("E&xit")),
                           [this] { OnCloseRequest(); });
@@ -111,6 +123,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     RegisterSiteCommands();
     RegisterAddressCommands();
     BuildMenus();
+    m_pTabBar = InstallSiteTabBar(*this);
     m_pMenuModel = std::make_unique<CQtMenuModel>(menuBar());
     m_pRunner->SetMenuModel(m_pMenuModel.get());
 
@@ -399,20 +412,24 @@ void CMainFrame::SetBusyAnimation(bool running)
 
 void CMainFrame::SetTabLabel(CCorvaneView* view, const QString& label)
 {
-    Q_UNUSED(view);
-    Q_UNUSED(label);  // painted by the tab bar
+    if (m_pTabBar) {
+        m_pTabBar->SetTabLabel(view, label);
+    }
 }
 
 void CMainFrame::SetTabIcon(CCorvaneView* view, const QIcon& icon)
 {
-    Q_UNUSED(view);
-    Q_UNUSED(icon);
+    if (m_pTabBar) {
+        m_pTabBar->SetTabIcon(view, icon);
+    }
 }
 
 void CMainFrame::SetTabProgress(CCorvaneView* view, int percent)
 {
-    Q_UNUSED(view);
-    Q_UNUSED(percent);
+    Q_UNUSED(percent);  // the tab reads the view's progress when it paints
+    if (m_pTabBar) {
+        m_pTabBar->RepaintSiteTab(view);
+    }
 }
 
 void CMainFrame::SetDocumentTitle(CCorvaneView* view, const QString& title)
@@ -435,6 +452,16 @@ void CMainFrame::SetAddressText(const QString& url)
 {
     m_strAddress = url;
     m_services.addressBox->SetText(url);
+}
+
+bool CMainFrame::IsEditingAddress() const
+{
+    return m_pAddressBar->IsEditing();
+}
+
+void CMainFrame::SetEditingAddress(bool editing)
+{
+    m_pAddressBar->SetEditing(editing);
 }
 
 void CMainFrame::ShowCaptionOf(CCorvaneView* view)

@@ -29,6 +29,7 @@ class CCommandMap;
 class CCommandRunner;
 class CCorvaneView;
 class CFrameCommandHost;
+class CTabBar;
 class IGroupOpener;
 class IMenuModel;
 class QMdiArea;
@@ -54,6 +55,7 @@ public:
     QMdiArea* MdiArea() const { return m_pArea; }
     CSiteTabModel& Tabs() { return m_tabs; }
     CAddressBar* AddressBar() const { return m_pAddressBar; }
+    CTabBar* TabBar() const { return m_pTabBar; }
     // Runs typed text, pasted lines, command files and handed-over commands.
     CCommandRunner& Runner() { return *m_pRunner; }
     // The active site's view; null when there is none.
@@ -133,8 +135,8 @@ public:
     void SetDocumentTitle(CCorvaneView* view, const QString& title) override;
     void SetScriptErrorIndicator(CCorvaneView* view, bool hasError) override;
     void SetAddressText(const QString& url) override;
-    bool IsEditingAddress() const override { return m_bEditingAddress; }
-    void SetEditingAddress(bool editing) override { m_bEditingAddress = editing; }
+    bool IsEditingAddress() const override;
+    void SetEditingAddress(bool editing) override;
     CCorvaneView* CreateSite() override;
     void ShowNewSite(CCorvaneView* view) override;
     void ActivateSite(CCorvaneView* view) override;
@@ -162,6 +164,8 @@ protected:
 private:
     void RegisterSiteCommands();
     void RegisterAddressCommands();
+    // Every site's tab label follows the assigned site names again.
+    void RefreshSiteNames();
     void BuildMenus();
     void FillWindowMenu();
     void OnCloseRequest();
@@ -185,6 +189,7 @@ private:
 
     CCommandMap* m_pCommands = nullptr;
     CAddressBar* m_pAddressBar = nullptr;
+    CTabBar* m_pTabBar = nullptr;
     std::unique_ptr<CFrameCommandHost> m_pCommandHost;
     std::unique_ptr<CCommandRunner> m_pRunner;
     std::unique_ptr<IMenuModel> m_pMenuModel;
@@ -207,7 +212,6 @@ private:
     bool m_bCloseApproved = false;
     bool m_bClosingAll = false;
     bool m_bExiting = false;
-    bool m_bEditingAddress = false;
     QString m_strQuickSearchCue;
     QString m_strAddress;
 };

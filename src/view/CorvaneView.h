@@ -85,6 +85,10 @@ public:
     // lets the control download it itself.
     void DownloadHandedBack(const QString& url);
 
+    // Looks the site's assigned name up again (after the names changed) and
+    // labels its tab with it, or with the title when it has none.
+    void RefreshSiteName();
+
     QString Title() const { return m_strTitle; }
     QString LocationURL() const;
     QString LocationName() const;
@@ -122,6 +126,8 @@ public:
     QString m_strStatus;
     QString m_strRawTitle;
     QString m_strTitle;
+    // The label the site's tab shows (shortened title or site name).
+    QString m_strTabLabel;
     QString m_strHistUrl;
     bool m_bBackEnabled = false;
     bool m_bForwardEnabled = false;
@@ -190,6 +196,7 @@ private:
     void PostCloseSite();
     void ShowProgress();
     void ShowPageAddress(const QString& url);
+    void RefreshSiteName(const QString& url);
     void RunPageScript(const QString& code);
     void RunTopFrameCompletion();
     bool IsFeedbackPage(const QString& url) const;

@@ -1,0 +1,157 @@
+// The site tab bar on the real engine, offscreen, against the local test
+// server: the loading gauge while a response is held open, the red mark of a
+// refused connection and the label made from a page title.
+
+#include <QApplication>
+#include <QDir>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "CorvaneTest.h"
+#include "EngineWait.h"
+#include "RecordingPrompter.h"
+#include "TestHttpServer.h"
+#include "app/Settings.h"
+#include "frame/MainFrame.h"
+#include "frame/tabbar/TabBar.h"
+#include "frame/tabbar/TabBarInstall.h"
+#include "platform/Folders.h"
+#include "platform/Registry.h"
+#include "view/CorvaneView.h"
+#include "view/EngineSchemes.h"
+#include "view/ViewRegistrySeeds.h"
+
+namespace {
+
+QByteArray Page(const char* title)
+{
+    return "<html><head><title>" + QByteArray(title) + "</title></head><body>x</body></html>";
+}
+
+// A main frame whose bar the test installs when the frame does not carry
+// one itself; the page views' tab calls then reach that bar.
+class CTabFrame : public CMainFrame
+{
+public:
+    CTabFrame()
+    {
+        bar = findChild<CTabBar*>();
+        if (!bar) {
+            ownBar = InstallSiteTabBar(*this);
+            bar = ownBar;
+        }
+    }
+    void SetTabLabel(CCorvaneView* view, const QString& label) override
+    {
+        CMainFrame::SetTabLabel(view, label);
+        if (ownBar) {
+            ownBar->SetTabLabel(view, label);
+        }
+    }
+    void SetTabProgress(CCorvaneView* view, int percent) override
+    {
+        CMainFrame::SetTabProgress(view, percent);
+        if (ownBar) {
+            ownBar->RepaintSiteTab(view);
+        }
+    }
+    CTabBar* bar = nullptr;
+    CTabBar* ownBar = nullptr;
+};
+
+}  // namespace
+
+class TabBarWebTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    CTestHttpServer m_server;
+    std::unique_ptr<CTabFrame> m_frame;
+
+    CCorvaneView* OpenSite(const QString& url)
+    {
+        m_frame->OpenUrl(url);
+        CCorvaneView* view = nullptr;
+        WaitUntil([&] {
+            view = m_frame->Tabs().Count() == 1 ? m_frame->Tabs().ViewOfTab(0) : nullptr;
+            return view != nullptr;
+        });
+        return view;
+    }
+    QColor GaugePixel(const QPoint& offset)
+    {
+        CSiteTab& tabs = m_frame->bar->SiteTab();
+        const QImage image = tabs.grab().toImage();
+        return image.pixelColor(tabs.GaugeRect(0).topLeft() + offset);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        RegisterEngineSchemes();
+        AddViewRegistrySeeds();
+        CRegistry::SetInstanceFolder(m_dir.path() + QStringLiteral("/registry"));
+        SetDataFolderOverride(m_dir.path() + QStringLiteral("/data/"));
+        QVERIFY(QDir().mkpath(m_dir.path() + QStringLiteral("/data")));
+        QVERIFY(m_server.Start());
+        m_server.Route("/alice.html", CTestHttpResponse::Ok(Page("Alice - Example Site")));
+        CTestHttpResponse held = CTestHttpResponse::Ok(Page("Held"));
+        held.stall = CTestHttpResponse::Stall::AfterHeaders;
+        held.stallMs = 4000;
+        m_server.Route("/held.html", held);
+    }
+    void init()
+    {
+        ResetSettingsStore();
+        AppSettings().SetInt(QStringLiteral("ConfirmCloseAll"), 0);
+        AppSettings().SetInt(QStringLiteral("AutoNew"), 1);
+        m_frame = std::make_unique<CTabFrame>();
+        m_frame->resize(1000, 700);
+        m_frame->show();
+    }
+    void cleanup()
+    {
+        m_frame.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Pump(50);
+    }
+    void cleanupTestCase() { SetDataFolderOverride(QString()); }
+
+    void titleGivesTheBriefLabel()
+    {
+        CCorvaneView* view = OpenSite(m_server.Url(QStringLiteral("/alice.html")));
+        QVERIFY(view);
+        QVERIFY(WaitUntil([&] { return view->m_strTabLabel == QLatin1String("Alice"); }));
+    }
+
+    void heldResponseShowsTheGauge()
+    {
+        CCorvaneView* view = OpenSite(m_server.Url(QStringLiteral("/held.html")));
+        QVERIFY(view);
+        QVERIFY(WaitUntil([&] { return view->m_nProgress >= 0; }));
+        QCOMPARE(GaugePixel(QPoint(0, 0)), QColor(0, 0xAA, 0));
+        // When the server lets go, loading ends and the gauge goes.
+        QVERIFY(WaitUntil([&] { return view->m_nProgress < 0; }));
+        QVERIFY(GaugePixel(QPoint(0, 0)) != QColor(0, 0xAA, 0));
+    }
+
+    void refusedConnectionShowsTheRedBox()
+    {
+        // A port that was just free refuses the connection.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        CCorvaneView* view = OpenSite(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        QVERIFY(view);
+        QVERIFY(WaitUntil([&] { return view->m_nProgress < 0 && view->IsFailedPage(); }));
+        QCOMPARE(GaugePixel(QPoint(1, 6)), QColor(Qt::red));
+        QCOMPARE(GaugePixel(QPoint(0, 0)), QColor(Qt::red));
+    }
+};
+
+CORVANE_TEST_CLASS(TabBarWebTest)
+#include "TabBarWebTest.moc"
