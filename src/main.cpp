@@ -1,10 +1,18 @@
 #include <QApplication>
 
+#include "address/AddressBar.h"
+#include "address/AliasTable.h"
+#include "address/SiteNames.h"
 #include "app/CorvaneApp.h"
+#include "app/Settings.h"
 #include "frame/MainFrame.h"
+#include "frame/tabbar/TabBar.h"
 #include "groups/GroupFiles.h"
 #include "platform/FilePrompter.h"
+#include "platform/Folders.h"
+#include "platform/Registry.h"
 #include "view/EngineSchemes.h"
+#include "view/UrlHistory.h"
 #include "view/ViewRegistrySeeds.h"
 
 int main(int argc, char** argv)
@@ -37,6 +45,32 @@ int main(int argc, char** argv)
         frame->SetGroupStore(groups.get());
         return frame.get();
     });
+    // Aliases and site names load with the settings and are saved at exit.
+    SetSettingsLoader(SettingsLoadSlot::OldAliasFile,
+                      [] { ConvertLegacyAliasFile(GetProgramFolder(), GetDataFolder()); });
+    SetSettingsLoader(SettingsLoadSlot::Aliases, [] { CAliasTable::Instance().LoadAliases(); });
+    SetSettingsLoader(SettingsLoadSlot::SiteNames,
+                      [] { CSiteNameTable::Instance().LoadSiteNames(); });
+    CAppHooks& hooks = app.Hooks();
+    hooks.saveAliases = [] { CAliasTable::Instance().SaveAliasesAtExit(); };
+    hooks.saveSiteNames = [] { CSiteNameTable::Instance().SaveSiteNamesAtExit(); };
+    // The exit save's bar steps: the side the site tabs sit on, the typed
+    // addresses.
+    hooks.saveBarLayout = [&] {
+        if (frame && frame->TabBar()) {
+            AppSettings().SetInt(QStringLiteral("TabSide"), frame->TabBar()->Side());
+        }
+    };
+    hooks.saveTypedAddresses = [&] {
+        if (frame) {
+            frame->AddressBar()->SaveTypedAddresses(CRegistry::Instance());
+        }
+    };
+    hooks.enableAddressCompletion = [&] {
+        if (frame) {
+            frame->AddressBar()->EnableAddressAutoComplete(&CUrlHistory::Instance());
+        }
+    };
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

@@ -74,12 +74,16 @@ void CFrameCommandHost::SetAddressText(const QString& text)
 
 void CFrameCommandHost::AddToAddressList(const QString& text)
 {
-    Q_UNUSED(text);  // the list of typed addresses comes with the full bar
+    if (CAddressBar* bar = m_frame.AddressBar()) {
+        bar->AddToAddressList(text);
+    }
 }
 
 void CFrameCommandHost::RemoveFromAddressList(const QString& text)
 {
-    Q_UNUSED(text);
+    if (CAddressBar* bar = m_frame.AddressBar()) {
+        bar->RemoveFromAddressList(text);
+    }
 }
 
 void CFrameCommandHost::PushAutoNewOverride(int value)

@@ -7,12 +7,17 @@
 #include <QMenuBar>
 #include <QMimeData>
 
+#include "address/AddressBar.h"
+#include "address/AliasDialogs.h"
+#include "address/AliasTable.h"
 #include "address/CommandRunner.h"
 #include "address/OpenDialog.h"
+#include "address/SiteNames.h"
 #include "frame/CommandIds.h"
 #include "frame/CommandMap.h"
 #include "frame/MainFrame.h"
 #include "language/Translate.h"
+#include "platform/Registry.h"
 #include "view/CorvaneView.h"
 #include "view/UrlHistory.h"
 
@@ -20,9 +25,61 @@ void CMainFrame::RegisterAddressCommands()
 {
     CCommandMap& c = *m_pCommands;
     c.Register(Cmd::ID_ENTER, Translate(QStringLiteral("&Go")), [this] {
-        m_bEditingAddress = false;
+        m_pAddressBar->SetEditing(false);
         m_pRunner->RunEnter(QGuiApplication::queryKeyboardModifiers());
     });
+    c.Register(Cmd::ID_FOCUS_ADDRESS, Translate(QStringLiteral("Go to &Address Bar")),
+               [this] { m_pAddressBar->Focus(); }, {},
+               {QKeySequence(Qt::ALT | Qt::Key_D), QKeySequence(Qt::Key_F6)});
+    c.Register(Cmd::ID_CLEAN_ADDRESS_HISTORY,
+               Translate(QStringLiteral("Clean Address Bar History")),
+               [this] { m_pAddressBar->CleanTypedAddresses(CRegistry::Instance()); });
+
+    // Aliases and assigned site names.
+    const auto runLines = [this](const QString& text) { m_pRunner->RunCommandLines(text); };
+    c.Register(Cmd::ID_ALIAS_DEFINITIONS, Translate(QStringLiteral("&Alias Definitions...")),
+               [this, runLines] {
+                   CAliasDialog dialog(CAliasTable::Instance(), QString(), runLines, this);
+                   dialog.exec();
+               });
+    c.Register(
+        Cmd::ID_CREATE_ALIAS, Translate(QStringLiteral("Create &Alias...")),
+        [this, runLines] {
+            if (CCorvaneView* view = CommandView()) {
+                CAliasDialog dialog(CAliasTable::Instance(), view->LocationURL(), runLines, this);
+                dialog.exec();
+            }
+        },
+        [this](CCommandState& state) { state.enabled = CommandView(); });
+    c.Register(
+        Cmd::ID_ASSIGNED_SITE_NAMES, Translate(QStringLiteral("Assigned Site &Names...")), [this] {
+            CCorvaneView* view = CommandView();
+            const QString url = view ? view->LocationURL() : QString();
+            CSiteNameListDialog dialog(
+                CSiteNameTable::Instance(), view ? view->m_strSiteName : QString(),
+                SiteNamePrefillAddress(url), [this](const QString& address) { OpenUrl(address); },
+                [this] { RefreshSiteNames(); }, this);
+            dialog.exec();
+        });
+    c.Register(
+        Cmd::ID_ASSIGN_SITE_NAME, Translate(QStringLiteral("Assign Site &Name...")),
+        [this] {
+            QPointer<CCorvaneView> view = CommandView();
+            if (!view) {
+                return;
+            }
+            const QString url = view->LocationURL();
+            CAssignSiteNameDialog dialog(
+                CSiteNameTable::Instance(), SiteNamePrefillName(url), SiteNamePrefillAddress(url),
+                [view] {
+                    if (view) {
+                        view->RefreshSiteName();
+                    }
+                },
+                this);
+            dialog.exec();
+        },
+        [this](CCommandState& state) { state.enabled = CommandView(); });
     c.Register(Cmd::ID_FILE_OPEN, Translate(QStringLiteral("&Open...")),
                [this] { COpenDialog::RunOpenCommand(this, *m_pRunner, &CUrlHistory::Instance()); },
                {}, {QKeySequence(Qt::CTRL | Qt::Key_O)});
@@ -45,5 +102,12 @@ void CMainFrame::RegisterAddressCommands()
         if (!keyword.isEmpty()) {
             c.Register(id, keyword, [this, id] { m_pRunner->RunSpecialFolderCommand(id); });
         }
+    }
+}
+
+void CMainFrame::RefreshSiteNames()
+{
+    for (CCorvaneView* view : std::as_const(m_sites)) {
+        view->RefreshSiteName();
     }
 }

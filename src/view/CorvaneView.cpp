@@ -726,6 +726,11 @@ void CCorvaneView::ShowPageAddress(const QString& url)
     if (m_pHost && m_pHost->IsActiveSite(this) && !m_pHost->IsEditingAddress()) {
         m_pHost->SetAddressText(shown);
     }
+    RefreshSiteName(url);
+}
+
+void CCorvaneView::RefreshSiteName(const QString& url)
+{
     // A name the user gave the site labels its tab; leaving a named site
     // gives the label back to the page's title.
     const bool hadName = !m_strSiteName.isEmpty();
@@ -735,6 +740,11 @@ void CCorvaneView::ShowPageAddress(const QString& url)
     } else if (m_pHost && hadName) {
         m_pHost->SetTabLabel(this, m_strRawTitle);
     }
+}
+
+void CCorvaneView::RefreshSiteName()
+{
+    RefreshSiteName(LocationURL());
 }
 
 bool CCorvaneView::IsFeedbackPage(const QString& url) const

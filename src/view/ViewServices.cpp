@@ -1,5 +1,6 @@
 #include "view/ViewServices.h"
 
+#include "address/SiteNames.h"
 #include "app/HelpTopic.h"
 #include "view/FetchwellClient.h"
 
@@ -24,6 +25,7 @@ CViewServices CViewServices::Defaults()
 {
     CViewServices services;
     services.downloads = SharedFetchwellClient();
+    services.siteNames = CSiteNameTable::SharedInstance();
     services.openHelpTopic = [](const QString& topic) { return OpenHelpTopic(topic); };
     return services;
 }

@@ -1,0 +1,161 @@
+#include "address/TypedAddresses.h"
+
+#include <QDataStream>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/UrlDataSource.h"
+#include "platform/Registry.h"
+
+namespace {
+
+const QString& TypedKey()
+{
+    static const QString key = QLatin1String(kTypedUrlsKey);
+    return key;
+}
+
+bool IsWordChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+bool IsScriptAddress(const QString& url)
+{
+    return url.trimmed().startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive) ||
+           QUrl(url.trimmed()).scheme() == QLatin1String("javascript");
+}
+
+const char kMozUrl[] = "text/x-moz-url";
+const char kUriList[] = "text/uri-list";
+
+}  // namespace
+
+std::optional<QStringList> LoadTypedAddresses(const CRegistry& registry)
+{
+    if (!registry.KeyExists(RegHive::CurrentUser, TypedKey())) {
+        return std::nullopt;
+    }
+    const QStringList names = registry.ValueNames(RegHive::CurrentUser, TypedKey());
+    QStringList rows;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        rows.append(QString());
+    }
+    for (const QString& name : names) {
+        if (!name.startsWith(QLatin1String("url"), Qt::CaseInsensitive)) {
+            continue;
+        }
+        const QString digits = name.mid(3);
+        bool ok = false;
+        const int number = digits.toInt(&ok);
+        if (!ok || digits.isEmpty() || !digits.at(0).isDigit() || number < 1 ||
+            number > rows.size()) {
+            continue;
+        }
+        rows[number - 1] = registry.GetString(RegHive::CurrentUser, TypedKey(), name).left(256);
+    }
+    return rows;
+}
+
+bool SaveTypedAddresses(CRegistry& registry, const QStringList& rows)
+{
+    bool ok = true;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        ok = registry.SetString(RegHive::CurrentUser, TypedKey(),
+                                QStringLiteral("url%1").arg(i + 1), rows.at(i).left(255)) &&
+             ok;
+    }
+    return ok;
+}
+
+void CleanTypedAddresses(CRegistry& registry)
+{
+    for (int i = 1;; ++i) {
+        if (!registry.DeleteValue(RegHive::CurrentUser, TypedKey(),
+                                  QStringLiteral("url%1").arg(i))) {
+            break;
+        }
+    }
+}
+
+void AddToAddressList(QStringList& rows, const QString& text)
+{
+    if (text.isEmpty()) {
+        return;
+    }
+    rows.removeIf([&](const QString& row) { return row.compare(text, Qt::CaseInsensitive) == 0; });
+    rows.prepend(text);
+}
+
+int PrevWordStart(const QString& text, int position)
+{
+    int i = std::min(position, static_cast<int>(text.size())) - 1;
+    while (i >= 0 && !IsWordChar(text.at(i))) {
+        --i;
+    }
+    while (i >= 0 && IsWordChar(text.at(i))) {
+        --i;
+    }
+    return i + 1;
+}
+
+int NextWordStart(const QString& text, int position)
+{
+    const int size = static_cast<int>(text.size());
+    int i = std::max(0, std::min(position, size));
+    while (i < size && IsWordChar(text.at(i))) {
+        ++i;
+    }
+    while (i < size && !IsWordChar(text.at(i))) {
+        ++i;
+    }
+    return i;
+}
+
+QString DroppedAddress(const QMimeData* data)
+{
+    if (!data) {
+        return QString();
+    }
+    QString url;
+    if (data->hasFormat(QLatin1String(CUrlDataSource::kInternalMimeType))) {
+        QString title;
+        QDataStream stream(data->data(QLatin1String(CUrlDataSource::kInternalMimeType)));
+        stream >> url >> title;
+        if (stream.status() != QDataStream::Ok) {
+            url.clear();
+        }
+    }
+    if (url.trimmed().isEmpty() && data->hasFormat(QLatin1String(kMozUrl))) {
+        // Browsers write this type as UTF-16; a sender without any zero byte
+        // wrote 8-bit text.
+        const QByteArray bytes = data->data(QLatin1String(kMozUrl));
+        const QString text =
+            bytes.contains('\0')
+                ? QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2)
+                : QString::fromUtf8(bytes);
+        url = text.section(QLatin1Char('\n'), 0, 0);
+    }
+    if (url.trimmed().isEmpty() && data->hasFormat(QLatin1String(kUriList))) {
+        const QList<QByteArray> lines = data->data(QLatin1String(kUriList)).split('\n');
+        for (QByteArray line : lines) {
+            line = line.trimmed();
+            if (!line.isEmpty() && !line.startsWith('#')) {
+                url = QUrl::fromEncoded(line).toString();
+                break;
+            }
+        }
+    }
+    url = url.trimmed();
+    if (url.isEmpty() || IsScriptAddress(url)) {
+        return QString();
+    }
+    return url;
+}
+
+bool CanDropAddress(const QMimeData* data)
+{
+    return data &&
+           (data->hasFormat(QLatin1String(CUrlDataSource::kInternalMimeType)) ||
+            data->hasFormat(QLatin1String(kMozUrl)) || data->hasFormat(QLatin1String(kUriList)));
+}
