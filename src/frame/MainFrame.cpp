@@ -424,6 +424,11 @@ void CMainFrame::SetTabIcon(CCorvaneView* view, const QIcon& icon)
     }
 }
 
+bool CMainFrame::ShowsSiteIcons() const
+{
+    return m_pTabBar && m_pTabBar->ShowsSiteIcons();
+}
+
 void CMainFrame::SetTabProgress(CCorvaneView* view, int percent)
 {
     Q_UNUSED(percent);  // the tab reads the view's progress when it paints

@@ -131,6 +131,7 @@ public:
     void SetBusyAnimation(bool running) override;
     void SetTabLabel(CCorvaneView* view, const QString& label) override;
     void SetTabIcon(CCorvaneView* view, const QIcon& icon) override;
+    bool ShowsSiteIcons() const override;
     void SetTabProgress(CCorvaneView* view, int percent) override;
     void SetDocumentTitle(CCorvaneView* view, const QString& title) override;
     void SetScriptErrorIndicator(CCorvaneView* view, bool hasError) override;

@@ -705,12 +705,12 @@ void CCorvaneView::RunPageScript(const QString& code)
 void CCorvaneView::ShowPageAddress(const QString& url)
 {
     // The tab's icon follows the site part of the address.
-    if (m_pHost && m_pHost->ShowsSiteIcons()) {
+    if (m_pHost && m_pHost->ShowsSiteIcons() && m_services.fetchSiteIcon) {
         const QString site = SiteOfUrl(url);
         if (site != m_strIconHost) {
             m_strIconHost = site;
             m_pHost->SetTabIcon(this, QIcon());
-            FetchSiteIcon(site, this, [this, site](const QIcon& icon) {
+            m_services.fetchSiteIcon(site, this, [this, site](const QIcon& icon) {
                 if (m_pHost && site == m_strIconHost) {
                     m_pHost->SetTabIcon(this, icon);
                 }

@@ -3,6 +3,7 @@
 #include "address/SiteNames.h"
 #include "app/HelpTopic.h"
 #include "view/FetchwellClient.h"
+#include "view/SiteIcon.h"
 
 namespace {
 
@@ -27,5 +28,6 @@ CViewServices CViewServices::Defaults()
     services.downloads = SharedFetchwellClient();
     services.siteNames = CSiteNameTable::SharedInstance();
     services.openHelpTopic = [](const QString& topic) { return OpenHelpTopic(topic); };
+    services.fetchSiteIcon = FetchSiteIcon;
     return services;
 }

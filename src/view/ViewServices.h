@@ -7,6 +7,7 @@
 // makes an answer up.
 
 #include <QByteArray>
+#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -207,6 +208,11 @@ struct CViewServices
     std::shared_ptr<IHostedToolbars> toolbars = std::make_shared<IHostedToolbars>();
     // Opens a page of the program's help; true when it opened.
     std::function<bool(const QString& topic)> openHelpTopic;
+    // Fetches a site's icon for its tab (FetchSiteIcon). Empty: no icon is
+    // fetched, as in tests whose made-up hosts must never be looked up.
+    std::function<void(const QString& site, QObject* receiver,
+                       std::function<void(const QIcon&)> done)>
+        fetchSiteIcon;
 
     // The services the program starts with.
     static CViewServices Defaults();

@@ -24,6 +24,7 @@
 #include "platform/Registry.h"
 #include "view/CorvaneView.h"
 #include "view/FakeBrowserControl.h"
+#include "view/SiteIcon.h"
 #include "view/UrlHistory.h"
 #include "view/ViewHost.h"
 #include "view/ViewRegistrySeeds.h"
@@ -255,6 +256,8 @@ struct CViewFixture
         services.siteNames = pages;
         services.weather = pages;
         services.toolbars = pages;
+        // Icons are fetched only while the host shows them (one test).
+        services.fetchSiteIcon = FetchSiteIcon;
         services.openHelpTopic = [this](const QString& topic) {
             log.calls.append("Help " + topic);
             return true;
