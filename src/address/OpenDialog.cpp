@@ -16,13 +16,12 @@
 
 #include "address/CommandRunner.h"
 #include "address/FileDialogFilter.h"
+#include "address/TypedAddresses.h"
 #include "language/Translate.h"
 #include "platform/Registry.h"
 #include "view/UrlHistory.h"
 
 namespace {
-
-const char kTypedUrlsKey[] = "Software\\Microsoft\\Internet Explorer\\TypedUrls";
 
 const char kBrowseFilter[] =
     "HTML Files|*.htm;*.html|Text Files|*.txt|GIF Files|*.gif|JPEG Files|*.jpg;*.jpeg|AU "
