@@ -182,7 +182,11 @@ void CAddressBar::SetAddressText(const QString& text)
 {
     QLineEdit* edit = m_pBox->lineEdit();
     edit->setText(text);
-    if (text != QLatin1String("about:blank")) {
+    if (text == QLatin1String("about:blank")) {
+        // A blank page's address stays selected, so that typing replaces it
+        // (the box selects what is put into it).
+        edit->selectAll();
+    } else {
         edit->deselect();
         edit->setCursorPosition(0);
     }

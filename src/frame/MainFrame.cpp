@@ -262,11 +262,18 @@ void CMainFrame::OnTick()
     }
 }
 
+CChildFrame* CMainFrame::ActiveFrame() const
+{
+    CChildFrame* frame = m_pActiveFrame.data();
+    if (!frame || !m_sites.contains(frame->View())) {
+        frame = qobject_cast<CChildFrame*>(m_pArea->currentSubWindow());
+    }
+    return frame;
+}
+
 CCorvaneView* CMainFrame::ActiveView() const
 {
-    // The current sub-window stays current while the main window is not
-    // the active window.
-    auto* frame = qobject_cast<CChildFrame*>(m_pArea->currentSubWindow());
+    const CChildFrame* frame = ActiveFrame();
     return frame && !frame->isHidden() ? frame->View() : nullptr;
 }
 

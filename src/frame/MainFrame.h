@@ -172,6 +172,11 @@ private:
     void OnCloseRequest();
     void OnTick();
     void OnSubWindowActivated(QMdiSubWindow* window);
+    // The frame of the active site: the last one activated, which stays
+    // active while the main window is not (QMdiArea forgets it then).
+    CChildFrame* ActiveFrame() const;
+    // Makes `frame` the active site's frame and shows what belongs to it.
+    void SiteActivated(CChildFrame* frame);
     void ShowCaptionOf(CCorvaneView* view);
     // Shows a frame without taking the activation from the active site.
     void ShowFrameBehind(CChildFrame* frame);
@@ -199,6 +204,7 @@ private:
     QWidget* m_pTopSlot = nullptr;
     QWidget* m_pBottomSlot = nullptr;
     QPointer<CCorvaneView> m_pCommandTarget;
+    QPointer<CChildFrame> m_pActiveFrame;
     QProgressBar* m_pProgress = nullptr;
     QMenu* m_pWindowMenu = nullptr;
     QList<QAction*> m_windowSiteActions;

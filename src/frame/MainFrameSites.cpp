@@ -162,12 +162,13 @@ CCorvaneView* CMainFrame::CreateNewSite()
 
 void CMainFrame::ShowFrameBehind(CChildFrame* frame)
 {
-    QMdiSubWindow* current = m_pArea->currentSubWindow();
+    CChildFrame* current = ActiveFrame();
     frame->show();
     if (current && current != frame && !current->isHidden() &&
         m_pArea->currentSubWindow() != current) {
         m_pArea->setActiveSubWindow(current);
     }
+
     if (current && current != frame && !current->isHidden()) {
         current->raise();
     }
@@ -175,7 +176,7 @@ void CMainFrame::ShowFrameBehind(CChildFrame* frame)
 
 bool CMainFrame::IsFrontMaximised(const CChildFrame* except) const
 {
-    auto* active = qobject_cast<CChildFrame*>(m_pArea->currentSubWindow());
+    const CChildFrame* active = ActiveFrame();
     if (active && active != except && !active->isHidden()) {
         return active->IsPseudoMaximised();
     }
@@ -245,20 +246,30 @@ void CMainFrame::ActivateSite(CCorvaneView* view)
     }
     if (m_pArea->currentSubWindow() != frame) {
         m_pArea->setActiveSubWindow(frame);
-    } else {
-        OnSubWindowActivated(frame);
     }
+    SiteActivated(frame);
     frame->raise();
     view->setFocus();
 }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
 {
+    // The area also reports its window again whenever the main window is
+    // activated: only a change of site counts, so that what the user typed
+    // into the address box stays.
     auto* frame = qobject_cast<CChildFrame*>(window);
+    if (frame && frame != m_pActiveFrame.data()) {
+        SiteActivated(frame);
+    }
+}
+
+void CMainFrame::SiteActivated(CChildFrame* frame)
+{
     CCorvaneView* view = frame ? frame->View() : nullptr;
-    if (!view || !m_sites.contains(view)) {
+    if (!view || !m_sites.contains(view) || frame->isHidden()) {
         return;
     }
+    m_pActiveFrame = frame;
     frame->Refit();
     m_tabs.SelectSiteTab(view);
     const QString location = view->LocationURL();
@@ -420,7 +431,7 @@ void CMainFrame::CloseSiteCommand(CCorvaneView* view)
         view->NavigateView(QString::fromLatin1(kBlank));
         return;
     }
-    const bool wasActive = m_pArea->currentSubWindow() == frame;
+    const bool wasActive = ActiveFrame() == frame;
     m_sites.removeOne(view);
     view->m_bClosing = true;
     m_tabs.RemoveSiteTab(view);

@@ -250,9 +250,11 @@ private slots:
         QCOMPARE(bar.Text(), address);
         QVERIFY(!bar.IsEditing());
 
-        // about:blank keeps the caret where setText leaves it.
+        // A blank page's address stays selected, so typing replaces it.
         bar.SetAddressText(QStringLiteral("about:blank"));
-        QCOMPARE(edit->cursorPosition(), 11);
+        QCOMPARE(edit->selectedText(), QStringLiteral("about:blank"));
+        QTest::keyClicks(edit, QStringLiteral("news"));
+        QCOMPARE(bar.Text(), QStringLiteral("news"));
         QCOMPARE(edit->maxLength(), INT_MAX);
     }
 

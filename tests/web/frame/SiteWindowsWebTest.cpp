@@ -118,6 +118,19 @@ private slots:
         QCOMPARE(m_frame->ActiveView(), m_frame->Sites().last());
     }
 
+    void anAddressRightAfterNewIsNotLost()
+    {
+        AppSettings().SetInt(QStringLiteral("AutoNew"), 0);
+        m_frame->NewSite();
+        QVERIFY(WaitUntil([&] {
+            return m_frame->ActiveView() &&
+                   m_frame->ActiveView()->LocationURL() == QLatin1String("about:blank");
+        }));
+        m_frame->OpenUrl(m_server.Url(QStringLiteral("/a.html")));
+        QVERIFY(WaitForTitles({"Page A"}));
+        QCOMPARE(m_frame->ActiveView()->LocationURL(), m_server.Url(QStringLiteral("/a.html")));
+    }
+
     void pagesOpenSitesBehindWhenSoSet()
     {
         AppSettings().SetInt(QStringLiteral("NewSiteInBackGnd"), 1);
