@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "CorvaneTest.h"
+#include "FakeSites.h"
 #include "RecordingPrompter.h"
 #include "TestProfile.h"
 #include "app/AutoNewOverride.h"
@@ -25,18 +26,6 @@
 #include "view/FakeBrowserControl.h"
 
 namespace {
-
-CFakeBrowserControl* NewFakeControl()
-{
-    auto* control = new CFakeBrowserControl;
-    control->SetRaiseOnNavigate(true);
-    return control;
-}
-
-CFakeBrowserControl* Fake(CCorvaneView* view)
-{
-    return static_cast<CFakeBrowserControl*>(view->Control());
-}
 
 class CRecordingGroups : public IGroupStore
 {
@@ -100,11 +89,7 @@ struct CFrameFixture
     {
         SetDataFolderOverride(dir.path() + QLatin1Char('/'));
         frame = std::make_unique<CMainFrame>();
-        frame->SetViewFactory([](CViewHost* host, QWidget* parent) {
-            auto* view = new CCorvaneView(host, CViewServices(), NewFakeControl(), parent);
-            view->SetControlFactory([](QWidget*) { return NewFakeControl(); });
-            return view;
-        });
+        UseFakeSites(*frame);
         groups.frame = frame.get();
         frame->SetGroupStore(&groups);
         frame->Services().closedSites = closed;
@@ -187,7 +172,7 @@ private slots:
         QCOMPARE(f.frame->ActiveView(), site);
         f.frame->OpenUrl(QStringLiteral("JavaScript:void(0)"));
         QCOMPARE(f.frame->Sites().size(), 1);
-        QVERIFY(Fake(site)->Calls().last().startsWith("Navigate2 JavaScript:void(0)"));
+        QVERIFY(FakeOf(site)->Calls().last().startsWith("Navigate2 JavaScript:void(0)"));
         // A real address opens a new site under the same rule.
         f.frame->OpenUrl(QStringLiteral("http://b/"));
         QCOMPARE(f.frame->Sites().size(), 2);
@@ -280,11 +265,11 @@ private slots:
     {
         CFrameFixture f;
         CCorvaneView* view = f.Open(QStringLiteral("http://a/"));
-        CFakeBrowserControl* before = Fake(view);
+        CFakeBrowserControl* before = FakeOf(view);
         f.frame->Commands().Execute(Cmd::ID_FILE_CLOSE);
         QCOMPARE(f.closed->closed, QStringList{"http://a/"});
         QCOMPARE(f.frame->Sites(), QList<CCorvaneView*>{view});
-        QVERIFY(Fake(view) != before);  // a new control in place
+        QVERIFY(FakeOf(view) != before);  // a new control in place
         QCOMPARE(view->LocationURL(), QStringLiteral("about:blank"));
         QVERIFY(CMainFrame::FrameOf(view)->IsPseudoMaximised());
         QVERIFY(f.frame->IsVisible(view));
@@ -404,10 +389,10 @@ private slots:
             if (!f.frame->IsClosingAll() || !f.frame->Sites().contains(a)) {
                 return;
             }
-            navigationCancelled = Fake(a)->FireBeforeNavigate2(QStringLiteral("http://x/"));
-            blankCancelled = Fake(a)->FireBeforeNavigate2(QStringLiteral("about:blank"));
+            navigationCancelled = FakeOf(a)->FireBeforeNavigate2(QStringLiteral("http://x/"));
+            blankCancelled = FakeOf(a)->FireBeforeNavigate2(QStringLiteral("about:blank"));
             bool cancel = false;
-            Fake(a)->FireNewWindow2({}, &cancel);
+            FakeOf(a)->FireNewWindow2({}, &cancel);
             windowRefused = cancel;
         };
         f.frame->Commands().Execute(Cmd::ID_CLOSE_ALL);
@@ -422,7 +407,7 @@ private slots:
         CCorvaneView* a = f.Open(QStringLiteral("http://a/"));
         CCorvaneView* blank = f.Open(QStringLiteral("about:blank"));
         CCorvaneView* failed = f.Open(QStringLiteral("http://failed/"));
-        Fake(failed)->SetDocumentTitle(QStringLiteral("Cannot find server"));
+        FakeOf(failed)->SetDocumentTitle(QStringLiteral("Cannot find server"));
         CCorvaneView* locked = f.Open(QStringLiteral("http://locked/"));
         locked->m_bLocked = true;
         f.frame->Commands().Execute(Cmd::ID_CLOSE_BLANK_AND_FAILED);
@@ -458,13 +443,13 @@ private slots:
     {
         CFrameFixture f;
         CCorvaneView* x = f.Open(QStringLiteral("http://x/"));
-        Fake(x)->FireTitleChange(QString(60, QLatin1Char('x')));
+        FakeOf(x)->FireTitleChange(QString(60, QLatin1Char('x')));
         CCorvaneView* y = f.Open(QStringLiteral("http://y/"));
-        Fake(y)->FireTitleChange(QString(61, QLatin1Char('y')));
+        FakeOf(y)->FireTitleChange(QString(61, QLatin1Char('y')));
         CCorvaneView* hidden = f.Open(QStringLiteral("http://h/"));
         f.frame->HideSite(hidden);
         CCorvaneView* tom = f.Open(QStringLiteral("http://tom/"));
-        Fake(tom)->FireTitleChange(QStringLiteral("Tom & Jerry"));
+        FakeOf(tom)->FireTitleChange(QStringLiteral("Tom & Jerry"));
 
         QMenu* menu = nullptr;
         for (QAction* action : f.frame->menuBar()->actions()) {
@@ -525,9 +510,9 @@ private slots:
         QVERIFY(view->m_bAutoRefresh);
         QList<int> reloads;
         for (int second = 1; second <= 7; ++second) {
-            Fake(view)->ClearCalls();
+            FakeOf(view)->ClearCalls();
             f.frame->RunSiteSeconds();
-            if (Fake(view)->Calls().contains(QStringLiteral("Refresh"))) {
+            if (FakeOf(view)->Calls().contains(QStringLiteral("Refresh"))) {
                 reloads.append(second);
             }
         }
@@ -597,14 +582,14 @@ private slots:
         CCorvaneView* a = f.Open(QStringLiteral("http://a/"));
         CCorvaneView* hidden = f.Open(QStringLiteral("http://h/"));
         f.frame->HideSite(hidden);
-        Fake(a)->ClearCalls();
-        Fake(hidden)->ClearCalls();
+        FakeOf(a)->ClearCalls();
+        FakeOf(hidden)->ClearCalls();
         f.frame->Commands().Execute(Cmd::ID_REFRESH_ALL);
         f.frame->Commands().Execute(Cmd::ID_STOP_ALL);
-        QVERIFY(Fake(a)->Calls().isEmpty());  // not yet: posted
+        QVERIFY(FakeOf(a)->Calls().isEmpty());  // not yet: posted
         QCoreApplication::processEvents();
-        QCOMPARE(Fake(a)->Calls(), (QStringList{"Refresh", "Stop"}));
-        QCOMPARE(Fake(hidden)->Calls(), QStringList{"Stop"});
+        QCOMPARE(FakeOf(a)->Calls(), (QStringList{"Refresh", "Stop"}));
+        QCOMPARE(FakeOf(hidden)->Calls(), QStringList{"Stop"});
     }
 
     // --- The MDI windows themselves ------------------------------------------------

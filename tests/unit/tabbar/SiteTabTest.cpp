@@ -11,7 +11,9 @@
 #include <QToolButton>
 
 #include "CorvaneTest.h"
+#include "FakeSites.h"
 #include "RecordingPrompter.h"
+#include "TestProfile.h"
 #include "app/Settings.h"
 #include "frame/CommandIds.h"
 #include "frame/CommandMap.h"
@@ -20,19 +22,10 @@
 #include "frame/tabbar/TabBarIds.h"
 #include "frame/tabbar/TabBarInstall.h"
 #include "platform/Folders.h"
-#include "platform/Registry.h"
 #include "view/CorvaneView.h"
 #include "view/FakeBrowserControl.h"
-#include "view/ViewRegistrySeeds.h"
 
 namespace {
-
-CFakeBrowserControl* NewFakeControl()
-{
-    auto* control = new CFakeBrowserControl;
-    control->SetRaiseOnNavigate(true);
-    return control;
-}
 
 class CNoClosedSites : public IClosedSites
 {
@@ -65,11 +58,7 @@ struct CTabFixture
     {
         SetDataFolderOverride(dir.path() + QLatin1Char('/'));
         frame = std::make_unique<CMainFrame>();
-        frame->SetViewFactory([](CViewHost* host, QWidget* parent) {
-            auto* view = new CCorvaneView(host, CViewServices(), NewFakeControl(), parent);
-            view->SetControlFactory([](QWidget*) { return NewFakeControl(); });
-            return view;
-        });
+        UseFakeSites(*frame);
         frame->Services().closedSites = std::make_shared<CNoClosedSites>();
         // The frame may already carry its bar; otherwise it gets one here.
         bar = frame->findChild<CTabBar*>();
@@ -141,8 +130,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        AddViewRegistrySeeds();
-        CRegistry::SetInstanceFolder(m_dir.path() + QStringLiteral("/registry"));
+        UseTestProfile(m_dir.path());
     }
     void init()
     {

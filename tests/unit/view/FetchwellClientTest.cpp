@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "CorvaneTest.h"
+#include "NullViewHost.h"
 #include "RecordingPrompter.h"
 #include "app/Settings.h"
 #include "platform/Folders.h"
@@ -109,37 +110,6 @@ private:
     QLocalServer m_server;
 };
 
-// A frame side that does nothing: the views here only navigate.
-class CQuietHost : public CViewHost
-{
-public:
-    void SetStatusText(const QString&) override {}
-    void SetProgress(int) override {}
-    void SetBusyAnimation(bool) override {}
-    void SetTabLabel(CCorvaneView*, const QString&) override {}
-    void SetTabIcon(CCorvaneView*, const QIcon&) override {}
-    void SetTabProgress(CCorvaneView*, int) override {}
-    void SetDocumentTitle(CCorvaneView*, const QString&) override {}
-    void SetScriptErrorIndicator(CCorvaneView*, bool) override {}
-    void SetAddressText(const QString&) override {}
-    bool IsEditingAddress() const override { return false; }
-    void SetEditingAddress(bool) override {}
-    CCorvaneView* CreateSite() override { return nullptr; }
-    void ShowNewSite(CCorvaneView*) override {}
-    void ActivateSite(CCorvaneView*) override {}
-    void RemoveTab(CCorvaneView*) override {}
-    void HideFrame(CCorvaneView*) override {}
-    void CloseSite(CCorvaneView*) override {}
-    QRect RestoredRect(CCorvaneView*) const override { return QRect(); }
-    void SetRestoredRect(CCorvaneView*, const QRect&) override {}
-    bool IsClosingAll() const override { return false; }
-    bool IsActiveSite(const CCorvaneView*) const override { return false; }
-    bool IsVisible(const CCorvaneView*) const override { return true; }
-    bool IsOnlyVisibleSite(const CCorvaneView*) const override { return false; }
-    void LastVisibleSiteHidden(CCorvaneView*) override {}
-    void ActivateNextSite(CCorvaneView*) override {}
-};
-
 // A view over a fake control that hands its downloads to `client`.
 struct CClientView
 {
@@ -172,7 +142,7 @@ class FetchwellClientTest : public QObject
     QTemporaryDir m_registry;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::shared_ptr<CFetchwellClient> m_client;
-    CQuietHost m_host;
+    CNullViewHost m_host;
 
     QString SocketPath() const { return m_dir->path() + QStringLiteral("/Fetchwell"); }
     static void SetProgram(const QString& location)
