@@ -47,6 +47,9 @@ private slots:
             CRegistry registry(program.ConfigFolder() + QStringLiteral("registry"));
             QVERIFY(registry.SetString(RegHive::CurrentUser, QLatin1String(kTypedUrlsKey),
                                        QStringLiteral("url1"), QStringLiteral("PG")));
+            // Stored back at most 255 characters long: proof of the exit save.
+            QVERIFY(registry.SetString(RegHive::CurrentUser, QLatin1String(kTypedUrlsKey),
+                                       QStringLiteral("url2"), QString(300, QLatin1Char('x'))));
         }
         QVERIFY(PlantFile(program.DataFolder() + QStringLiteral("alias.ini"),
                           "pg " + a.toUtf8() + "\r\n"));
@@ -61,6 +64,9 @@ private slots:
         QCOMPARE(registry.GetString(RegHive::CurrentUser, QLatin1String(kTypedUrlsKey),
                                     QStringLiteral("url1")),
                  QStringLiteral("PG"));
+        QCOMPARE(registry.GetString(RegHive::CurrentUser, QLatin1String(kTypedUrlsKey),
+                                    QStringLiteral("url2")),
+                 QString(255, QLatin1Char('x')));
         QFile aliases(program.DataFolder() + QStringLiteral("alias.ini"));
         QVERIFY(aliases.open(QIODevice::ReadOnly));
         QCOMPARE(aliases.readAll(), "pg " + a.toUtf8() + "\r\n");
