@@ -346,8 +346,16 @@ void CWebEngineControl::OnLoadingChanged(const QWebEngineLoadingInfo& info)
             m_bDropLoad = true;
         }
         m_cancelledUrl.clear();
+        if (!m_bLoading) {
+            m_loadingUrl = info.url();
+        }
         OnLoadStarted();
+    } else if (m_bSupersededAboutLoad && info.url().scheme() == QLatin1String("about")) {
+        // The blank page a newer navigation replaced: the newer load goes on.
+        m_bSupersededAboutLoad = false;
+        m_loadingUrl = QUrl();
     } else {
+        m_bSupersededAboutLoad = false;
         OnLoadEnded(info);
     }
 }
@@ -604,6 +612,9 @@ bool CWebEngineControl::Navigate2(const QString& url, int flags, const QString& 
     }
     // The engine asks about the load it starts, except for about: pages.
     m_bProgramNavPending = target.scheme() != QLatin1String("about");
+    if (m_bLoading && m_loadingUrl.scheme() == QLatin1String("about")) {
+        m_bSupersededAboutLoad = true;
+    }
     Approve(true);
     if (!alive || !m_pPage) {
         return false;

@@ -107,7 +107,11 @@ private:
     bool m_bDropLoad = false;           // it was cancelled: its events go nowhere
     QUrl m_cancelledUrl;                // a cancelled navigation whose load may still start
     bool m_bNavCompleted = false;       // its NavigateComplete2 went out
-    int m_nSnapshotCount = 0;           // history as it was before the navigation
+    QUrl m_loadingUrl;                  // where the load in progress started
+    // A program navigation began while an about: page was still loading; the
+    // engine ends that load afterwards, and its end belongs to no navigation.
+    bool m_bSupersededAboutLoad = false;
+    int m_nSnapshotCount = 0;  // history as it was before the navigation
     int m_nSnapshotIndex = -1;
     QUrl m_snapshotUrl;
     std::vector<Event> m_aHeld;

@@ -96,10 +96,10 @@ private slots:
         m_frame->resize(900, 600);
         m_frame->show();
         m_frame->NewSite();
-        QVERIFY(WaitUntil([&] {
-            return View() && View()->LocationURL() == QLatin1String("about:blank") &&
-                   !View()->m_bProgramNav;
-        }));
+        // Each test's first address comes while the blank page may still be
+        // loading: it must not be lost.
+        QVERIFY(WaitUntil(
+            [&] { return View() && View()->LocationURL() == QLatin1String("about:blank"); }));
     }
     void cleanup()
     {
