@@ -1,5 +1,6 @@
 #include "EngineWait.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -26,4 +27,11 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
 void Pump(int ms)
 {
     WaitUntil([] { return false; }, ms);
+}
+
+void FlushDeletedPages()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Pump(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -13,3 +13,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kEngineLoadTim
 
 // Lets the engine work for `ms` (for checks that something does not happen).
 void Pump(int ms);
+
+// Deletes the widgets waiting for deletion (closed sites' pages) and lets the
+// engine finish with them.
+void FlushDeletedPages();

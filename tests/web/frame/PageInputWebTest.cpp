@@ -105,8 +105,7 @@ private slots:
     void cleanup()
     {
         m_frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Pump(50);
+        FlushDeletedPages();
     }
     void cleanupTestCase() { SetDataFolderOverride(QString()); }
 

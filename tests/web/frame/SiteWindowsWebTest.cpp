@@ -66,13 +66,6 @@ class SiteWindowsWebTest : public QObject
             return shown == titles;
         });
     }
-    void Flush()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Pump(50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -98,7 +91,7 @@ private slots:
     void cleanup()
     {
         m_frame.reset();
-        Flush();
+        FlushDeletedPages();
     }
     void cleanupTestCase() { SetDataFolderOverride(QString()); }
 
@@ -171,7 +164,7 @@ private slots:
             m_frame->Commands().Execute(Cmd::ID_FILE_CLOSE);
             QCOMPARE(m_frame->Sites().size(), 1);
         }
-        Flush();
+        FlushDeletedPages();
         QCOMPARE(EngineViews(), 1);
     }
 
