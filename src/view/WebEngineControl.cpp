@@ -612,7 +612,8 @@ bool CWebEngineControl::Navigate2(const QString& url, int flags, const QString& 
     }
     // The engine asks about the load it starts, except for about: pages.
     m_bProgramNavPending = target.scheme() != QLatin1String("about");
-    if (m_bLoading && m_loadingUrl.scheme() == QLatin1String("about")) {
+    if (m_bLoading && m_loadingUrl.scheme() == QLatin1String("about") &&
+        target.scheme() != QLatin1String("about")) {
         m_bSupersededAboutLoad = true;
     }
     Approve(true);

@@ -146,6 +146,9 @@ private slots:
         QCOMPARE(EngineView(view)->zoomFactor(), 1.0);
         QWidget* input = Input(view);
         const QPoint pos(100, 100);
+        // Ctrl is held and let go around the turns, as a user does; the key
+        // state the frame keeps must not stay at Ctrl.
+        QTest::keyPress(input, Qt::Key_Control);
         for (double expected : {1.1, 1.21}) {
             QWheelEvent wheel(QPointF(pos), QPointF(input->mapToGlobal(pos)), QPoint(),
                               QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
@@ -154,6 +157,7 @@ private slots:
             QVERIFY(WaitUntil(
                 [&] { return qFuzzyCompare(EngineView(view)->zoomFactor(), expected); }, 5000));
         }
+        QTest::keyRelease(input, Qt::Key_Control);
         QCOMPARE(view->m_nZoom, 2);
     }
 
@@ -163,9 +167,16 @@ private slots:
         QVERIFY(view);
         QWidget* input = Input(view);
         const QPoint link(40, 30);
-        // The engine reports the link under the pointer first.
-        QTest::mouseMove(input, link);
-        QVERIFY(WaitUntil([&] { return view->HoveredLink() == m_server.Url("/b.html"); }, 10000));
+        // The engine reports the link under the pointer first. The pointer
+        // keeps moving over the link until it does: a move that comes before
+        // the page is laid out finds nothing under it.
+        int step = 0;
+        QVERIFY(WaitUntil(
+            [&] {
+                QTest::mouseMove(input, link + QPoint(step++ % 2, 0));
+                return view->HoveredLink() == m_server.Url("/b.html");
+            },
+            10000));
         SendMouse(input, QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, link);
         SendMouse(input, QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::NoButton, link);
         QVERIFY(WaitUntil([&] { return m_frame->Sites().size() == 2; }));

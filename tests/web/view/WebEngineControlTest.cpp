@@ -654,14 +654,26 @@ private slots:
             const QVariantList xy = rect.toList();
             return xy.size() == 2 ? QPoint(xy[0].toInt(), xy[1].toInt()) : QPoint(-1, -1);
         };
+        // A press made before the page's reporting channel is connected goes
+        // unreported, so each press is repeated until one is reported.
+        const auto pressUntilReported = [&](Qt::MouseButton button, const QPoint& at,
+                                            const QString& report) {
+            int round = 0;
+            return WaitUntil(
+                [&] {
+                    if (round++ % 40 == 0) {
+                        QTest::mousePress(input, button, Qt::NoModifier, at);
+                        QTest::mouseRelease(input, button, Qt::NoModifier, at);
+                    }
+                    return m_log.contains(report);
+                },
+                10000);
+        };
         const QPoint paragraph = centre(QStringLiteral("p"));
         QVERIFY(paragraph.x() >= 0);
-        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, paragraph);
-        QVERIFY(WaitUntil([&] { return m_log.contains(QStringLiteral("Clicked p 1")); }, 10000));
+        QVERIFY(pressUntilReported(Qt::LeftButton, paragraph, QStringLiteral("Clicked p 1")));
         const QPoint link = centre(QStringLiteral("#toB"));
-        QTest::mousePress(input, Qt::RightButton, Qt::NoModifier, link);
-        QTest::mouseRelease(input, Qt::RightButton, Qt::NoModifier, link);
-        QVERIFY(WaitUntil([&] { return m_log.contains(QStringLiteral("Clicked a 0")); }, 10000));
+        QVERIFY(pressUntilReported(Qt::RightButton, link, QStringLiteral("Clicked a 0")));
     }
 };
 
