@@ -181,13 +181,15 @@ void CMainFrame::BuildMenus()
             folders->addAction(action);
         }
     }
-    addMenu(QStringLiteral("&Options"), {Cmd::ID_TOGGLE_AUTO_NEW});
-    m_pWindowMenu =
-        addMenu(QStringLiteral("&Window"),
-                {Cmd::ID_DUPLICATE_SITE, Cmd::ID_HIDE_SITE, Cmd::ID_HIDDEN_SITES, Cmd::ID_LOCK_TAB,
-                 0, Cmd::ID_NEXT_WINDOW, Cmd::ID_PREVIOUS_WINDOW, 0, Cmd::ID_MAXIMIZE_SITE,
-                 Cmd::ID_MAXIMIZE_ALL, Cmd::ID_RESTORE_ALL, Cmd::ID_WINDOW_CASCADE,
-                 Cmd::ID_WINDOW_TILE_HORZ, Cmd::ID_WINDOW_TILE_VERT});
+    addMenu(QStringLiteral("&Options"),
+            {Cmd::ID_TOGGLE_AUTO_NEW, 0, Cmd::ID_ALIAS_DEFINITIONS, Cmd::ID_ASSIGNED_SITE_NAMES,
+             Cmd::ID_CLEAN_ADDRESS_HISTORY});
+    m_pWindowMenu = addMenu(QStringLiteral("&Window"),
+                            {Cmd::ID_DUPLICATE_SITE, Cmd::ID_HIDE_SITE, Cmd::ID_HIDDEN_SITES,
+                             Cmd::ID_LOCK_TAB, Cmd::ID_ASSIGN_SITE_NAME, Cmd::ID_CREATE_ALIAS, 0,
+                             Cmd::ID_NEXT_WINDOW, Cmd::ID_PREVIOUS_WINDOW, 0, Cmd::ID_MAXIMIZE_SITE,
+                             Cmd::ID_MAXIMIZE_ALL, Cmd::ID_RESTORE_ALL, Cmd::ID_WINDOW_CASCADE,
+                             Cmd::ID_WINDOW_TILE_HORZ, Cmd::ID_WINDOW_TILE_VERT});
     connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::FillWindowMenu);
     addMenu(QStringLiteral("&Help"),
             {Cmd::ID_HELP_CONTENTS, 0, Cmd::ID_FEEDBACK, Cmd::ID_DOWNLOAD_PLUGINS});
