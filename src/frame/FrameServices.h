@@ -64,16 +64,6 @@ public:
                      QString* answer);
 };
 
-// The address box in the address bar.
-class IAddressBox
-{
-public:
-    virtual ~IAddressBox() = default;
-    virtual void SetText(const QString& text) { Q_UNUSED(text); }
-    // Puts the keyboard focus into the box.
-    virtual void Focus() {}
-};
-
 struct CFrameServices
 {
     std::shared_ptr<IClosedSites> closedSites = std::make_shared<IClosedSites>();
@@ -81,5 +71,4 @@ struct CFrameServices
     std::shared_ptr<IPopupDuties> popups = std::make_shared<IPopupDuties>();
     std::shared_ptr<IWeatherReport> weather = std::make_shared<IWeatherReport>();
     std::shared_ptr<IInputBox> inputBox = std::make_shared<IInputBox>();
-    std::shared_ptr<IAddressBox> addressBox = std::make_shared<IAddressBox>();
 };

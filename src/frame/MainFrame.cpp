@@ -32,28 +32,6 @@
 
 namespace {
 constexpr int kTickMs = 250;
-
-// The frame's address box is the address bar's box.
-class CAddressBarBox : public IAddressBox
-{
-public:
-    explicit CAddressBarBox(CAddressBar* bar) : m_pBar(bar) {}
-    void SetText(const QString& text) override
-    {
-        if (m_pBar) {
-            m_pBar->SetAddressText(text);
-        }
-    }
-    void Focus() override
-    {
-        if (m_pBar) {
-            m_pBar->Focus();
-        }
-    }
-
-private:
-    QPointer<CAddressBar> m_pBar;
-};
 }  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
@@ -104,7 +82,6 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
             *title = view->Title();
         }
     });
-    m_services.addressBox = std::make_shared<CAddressBarBox>(m_pAddressBar);
     m_pCommandHost = std::make_unique<CFrameCommandHost>(*this);
     m_pRunner = std::make_unique<CCommandRunner>(*m_pCommandHost);
     m_pRunner->Handlers().aliases = &CAliasTable::Instance();
@@ -464,8 +441,7 @@ void CMainFrame::SetScriptErrorIndicator(CCorvaneView* view, bool hasError)
 
 void CMainFrame::SetAddressText(const QString& url)
 {
-    m_strAddress = url;
-    m_services.addressBox->SetText(url);
+    m_pAddressBar->SetAddressText(url);
 }
 
 bool CMainFrame::IsEditingAddress() const

@@ -220,5 +220,4 @@ private:
     bool m_bClosingAll = false;
     bool m_bExiting = false;
     QString m_strQuickSearchCue;
-    QString m_strAddress;
 };

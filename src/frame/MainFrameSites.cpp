@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMdiArea>
 
+#include "address/AddressBar.h"
 #include "app/AutoNewOverride.h"
 #include "app/CorvaneApp.h"
 #include "app/Settings.h"
@@ -164,14 +165,13 @@ void CMainFrame::ShowFrameBehind(CChildFrame* frame)
 {
     CChildFrame* current = ActiveFrame();
     frame->show();
-    if (current && current != frame && !current->isHidden() &&
-        m_pArea->currentSubWindow() != current) {
+    if (!current || current == frame || current->isHidden()) {
+        return;
+    }
+    if (m_pArea->currentSubWindow() != current) {
         m_pArea->setActiveSubWindow(current);
     }
-
-    if (current && current != frame && !current->isHidden()) {
-        current->raise();
-    }
+    current->raise();
 }
 
 bool CMainFrame::IsFrontMaximised(const CChildFrame* except) const
@@ -399,7 +399,7 @@ void CMainFrame::NewSite()
             site->NavigateView(home);
         }
     }
-    m_services.addressBox->Focus();
+    m_pAddressBar->Focus();
 }
 
 // --- Closing ---------------------------------------------------------------------------
@@ -681,10 +681,10 @@ void CMainFrame::StopAllAutoRefresh()
 
 void CMainFrame::RunSiteSeconds()
 {
+    const int stored = Setting("AutoRefreshPeriod");
     const QList<CCorvaneView*> sites = m_sites;
     for (CCorvaneView* view : sites) {
-        const int period =
-            EffectiveRefreshPeriod(view->m_nRefreshPeriod, Setting("AutoRefreshPeriod"));
+        const int period = EffectiveRefreshPeriod(view->m_nRefreshPeriod, stored);
         if (AutoRefreshSecond(view->m_bAutoRefresh, period, view->m_nRefreshElapsed) &&
             view->Control()) {
             view->Control()->Refresh();
