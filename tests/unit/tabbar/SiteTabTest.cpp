@@ -20,7 +20,6 @@
 #include "frame/MainFrame.h"
 #include "frame/tabbar/TabBar.h"
 #include "frame/tabbar/TabBarIds.h"
-#include "frame/tabbar/TabBarInstall.h"
 #include "platform/Folders.h"
 #include "view/CorvaneView.h"
 #include "view/FakeBrowserControl.h"
@@ -61,10 +60,7 @@ struct CTabFixture
         UseFakeSites(*frame);
         frame->Services().closedSites = std::make_shared<CNoClosedSites>();
         // The frame may already carry its bar; otherwise it gets one here.
-        bar = frame->findChild<CTabBar*>();
-        if (!bar) {
-            bar = InstallSiteTabBar(*frame);
-        }
+        bar = frame->TabBar();
         frame->resize(1000, 700);
         frame->show();
     }

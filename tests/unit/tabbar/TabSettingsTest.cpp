@@ -14,21 +14,9 @@
 #include "frame/MainFrame.h"
 #include "frame/tabbar/TabBar.h"
 #include "frame/tabbar/TabBarIds.h"
-#include "frame/tabbar/TabBarInstall.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "view/ViewRegistrySeeds.h"
-
-namespace {
-
-// The frame's own bar, or one installed here while the frame has none.
-CTabBar* BarOf(CMainFrame& frame)
-{
-    CTabBar* bar = frame.findChild<CTabBar*>();
-    return bar ? bar : InstallSiteTabBar(frame);
-}
-
-}  // namespace
 
 class TabSettingsTest : public QObject
 {
@@ -62,7 +50,7 @@ private slots:
         QVERIFY(SettingsUseFile());
         {
             auto frame = std::make_unique<CMainFrame>();
-            CTabBar* bar = BarOf(*frame);
+            CTabBar* bar = frame->TabBar();
             QVERIFY(bar->SiteTab().ButtonStyle());
             QVERIFY(!bar->SiteTab().Multiline());
             QCOMPARE(bar->Side(), kTabSideTop);
@@ -85,7 +73,7 @@ private slots:
         ResetSettingsStore();
         LoadSettings();
         auto frame = std::make_unique<CMainFrame>();
-        CTabBar* bar = BarOf(*frame);
+        CTabBar* bar = frame->TabBar();
         QVERIFY(!bar->SiteTab().ButtonStyle());
         QVERIFY(bar->SiteTab().Multiline());
         QCOMPARE(bar->Side(), kTabSideBottom);
@@ -99,7 +87,7 @@ private slots:
     {
         PutInt(QStringLiteral("TabSide"), 7);
         auto frame = std::make_unique<CMainFrame>();
-        QCOMPARE(BarOf(*frame)->Side(), kTabSideTop);
+        QCOMPARE(frame->TabBar()->Side(), kTabSideTop);
     }
 };
 

@@ -15,7 +15,6 @@
 #include "app/Settings.h"
 #include "frame/MainFrame.h"
 #include "frame/tabbar/TabBar.h"
-#include "frame/tabbar/TabBarInstall.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "view/CorvaneView.h"
@@ -29,37 +28,6 @@ QByteArray Page(const char* title)
     return "<html><head><title>" + QByteArray(title) + "</title></head><body>x</body></html>";
 }
 
-// A main frame whose bar the test installs when the frame does not carry
-// one itself; the page views' tab calls then reach that bar.
-class CTabFrame : public CMainFrame
-{
-public:
-    CTabFrame()
-    {
-        bar = findChild<CTabBar*>();
-        if (!bar) {
-            ownBar = InstallSiteTabBar(*this);
-            bar = ownBar;
-        }
-    }
-    void SetTabLabel(CCorvaneView* view, const QString& label) override
-    {
-        CMainFrame::SetTabLabel(view, label);
-        if (ownBar) {
-            ownBar->SetTabLabel(view, label);
-        }
-    }
-    void SetTabProgress(CCorvaneView* view, int percent) override
-    {
-        CMainFrame::SetTabProgress(view, percent);
-        if (ownBar) {
-            ownBar->RepaintSiteTab(view);
-        }
-    }
-    CTabBar* bar = nullptr;
-    CTabBar* ownBar = nullptr;
-};
-
 }  // namespace
 
 class TabBarWebTest : public QObject
@@ -68,7 +36,7 @@ class TabBarWebTest : public QObject
 
     QTemporaryDir m_dir;
     CTestHttpServer m_server;
-    std::unique_ptr<CTabFrame> m_frame;
+    std::unique_ptr<CMainFrame> m_frame;
 
     CCorvaneView* OpenSite(const QString& url)
     {
@@ -82,7 +50,7 @@ class TabBarWebTest : public QObject
     }
     QColor GaugePixel(const QPoint& offset)
     {
-        CSiteTab& tabs = m_frame->bar->SiteTab();
+        CSiteTab& tabs = m_frame->TabBar()->SiteTab();
         const QImage image = tabs.grab().toImage();
         return image.pixelColor(tabs.GaugeRect(0).topLeft() + offset);
     }
@@ -108,7 +76,7 @@ private slots:
         ResetSettingsStore();
         AppSettings().SetInt(QStringLiteral("ConfirmCloseAll"), 0);
         AppSettings().SetInt(QStringLiteral("AutoNew"), 1);
-        m_frame = std::make_unique<CTabFrame>();
+        m_frame = std::make_unique<CMainFrame>();
         m_frame->resize(1000, 700);
         m_frame->show();
     }
