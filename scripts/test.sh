@@ -31,5 +31,10 @@ else
 fi
 t3=$(now)
 
-echo "Times: setup $((t1 - t0)) s, build $((t2 - t1)) s, tests $((t3 - t2)) s"
+# The unit tests and the fuzz corpora again, under the address and
+# undefined-behaviour sanitizers.
+bash scripts/sanitize.sh || { echo "sanitizer run failed"; status=1; }
+t4=$(now)
+
+echo "Times: setup $((t1 - t0)) s, build $((t2 - t1)) s, tests $((t3 - t2)) s, sanitizer build and unit tests $((t4 - t3)) s"
 exit $status
