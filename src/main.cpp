@@ -1,22 +1,40 @@
 #include <QApplication>
 
+#include <cstdio>
+
 #include "address/AddressBar.h"
 #include "address/AliasTable.h"
 #include "address/SiteNames.h"
+#include "app/CommandLine.h"
 #include "app/CorvaneApp.h"
 #include "app/Settings.h"
 #include "frame/MainFrame.h"
 #include "frame/tabbar/TabBar.h"
 #include "groups/GroupFiles.h"
+#include "language/Translate.h"
 #include "platform/FilePrompter.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
+#include "view/EngineInfo.h"
 #include "view/EngineSchemes.h"
 #include "view/UrlHistory.h"
 #include "view/ViewRegistrySeeds.h"
+#include "view/ViewServices.h"
 
 int main(int argc, char** argv)
 {
+    // "--help" and "--version" answer on standard output and start nothing.
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i) {
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const QString information =
+        InformationRequestText(rawArguments, QString::fromLatin1(CCorvaneApp::kVersionText));
+    if (!information.isEmpty()) {
+        std::fputs(information.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     // The engine learns the program's own schemes before it starts.
     RegisterEngineSchemes();
     // Values a new user's registry starts with, before it is first used.
@@ -26,6 +44,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setOrganizationName(QStringLiteral("Halvery"));
+    // Every question and message is shown in the interface language; the
+    // settings learn the engine's version from the page view.
+    SetPromptTranslator(Translate);
+    SetBrowserVersionSource(EngineVersionText);
 
     // End-to-end tests answer the program's questions from files.
     std::unique_ptr<CFilePrompter> filePrompter;
@@ -40,6 +62,9 @@ int main(int argc, char** argv)
     std::unique_ptr<CGroupFiles> groups;
     app.SetFrameFactory([&] {
         frame = std::make_unique<CMainFrame>();
+        CViewServices services = CViewServices::Defaults();
+        services.siteNames = CSiteNameTable::SharedInstance();
+        frame->SetViewServices(services);
         groups = std::make_unique<CGroupFiles>(frame.get());
         app.SetGroupStore(groups.get());
         frame->SetGroupStore(groups.get());

@@ -207,3 +207,25 @@ int RunCopySwitch(const QString& rawCommandLine)
     }
     return CopyFileThroughTemporary(source, destination) ? 1 : 0;
 }
+
+QString InformationRequestText(const QStringList& arguments, const QString& version)
+{
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--version")) {
+            return QStringLiteral("Corvane %1\n").arg(version);
+        }
+        if (argument == QLatin1String("--help")) {
+            return QStringLiteral(
+                "Usage: corvane [switches] [address | command file | commands]\n"
+                "\n"
+                "Opens the address, or runs the command lines, in the Corvane already\n"
+                "running for this user, or starts Corvane with them.\n"
+                "\n"
+                "  -ni        start a new browser even when one is running\n"
+                "  -nosp      do not open the start-up pages\n"
+                "  --help     show this text and end\n"
+                "  --version  show the version and end\n");
+        }
+    }
+    return QString();
+}

@@ -41,6 +41,12 @@ enum class EarlySwitch { None, SetDefaultBrowser, Copy, RegServer, UnregServer, 
 // begins with "-" or "/". All in any case.
 EarlySwitch DetectEarlySwitch(const QString& rawCommandLine);
 
+// "--help" and "--version" anywhere among the arguments after the program
+// path: the text to print on standard output (usage, or "Corvane" and the
+// version) before the process ends with 0, without starting a browser or
+// handing anything to a running one. Empty for every other command line.
+QString InformationRequestText(const QStringList& arguments, const QString& version);
+
 // Runs "-cp source,destination": creates the destination's folder and copies
 // the source over it through a temporary file beside the target, so that the
 // target is either the old file or the whole new one. Returns the process exit

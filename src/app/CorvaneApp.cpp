@@ -15,9 +15,9 @@
 #include "app/CustomIni.h"
 #include "app/DataFolderSetup.h"
 #include "app/Download.h"
+#include "app/ServiceHosts.h"
 #include "app/Settings.h"
-#include "frame/CommandIds.h"
-#include "frame/ServiceHosts.h"
+#include "commands/CommandIds.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
@@ -78,15 +78,15 @@ void CCorvaneApp::SetCommandLine(const QString& raw)
 
 bool CCorvaneApp::InitInstance(const QStringList& arguments)
 {
-    // 1. The crash handler; the start ticks and time.
+    // The crash handler; the start ticks and time.
     Call(m_hooks.installCrashHandler);
     m_startTicks.start();
     m_nStartTime = QDateTime::currentSecsSinceEpoch();
 
-    // 2. The installation's custom.ini.
+    // The installation's custom.ini.
     ReadCustomIni();
 
-    // 3-5. The command line, the switches that end at once, the single instance.
+    // The command line, the switches that end at once, the single instance.
     SetCommandLine(RawCommandLineFromArguments(arguments));
     switch (DetectEarlySwitch(m_strRawCommandLine)) {
         case EarlySwitch::SetDefaultBrowser:
@@ -135,7 +135,10 @@ bool CCorvaneApp::InitInstance(const QStringList& arguments)
         }
     });
 
-    // 12. The settings and the data folder.
+    // The settings and the data folder. The registry stand-in and the data
+    // folder hold the user's settings and passwords: they are the user's
+    // alone, also when an older version made them.
+    MakeFolderPrivate(CRegistry::Instance().Folder());
     SetSettingsLoader(SettingsLoadSlot::OldGroupsFolder, MigrateOldGroupsFolder);
     LoadSettings();
     if (AppSettings().IsFirstRun()) {
@@ -143,14 +146,14 @@ bool CCorvaneApp::InitInstance(const QStringList& arguments)
         AppSettings().SetInt(QStringLiteral("TipNum"), -1);
     }
 
-    // 13. File types and the default-browser check.
+    // File types and the default-browser check.
     if (GetInt(QStringLiteral("FileTypeRegistered"), 0) == 0 &&
         !IsOnRemovableDrive(GetProgramFolder())) {
         Call(m_hooks.registerFileTypes);
     }
     Call(m_hooks.checkDefaultBrowser);
 
-    // 14. The splash window.
+    // The splash window.
     if (GetInt(QStringLiteral("ShowSplash"), 0) != 0) {
         const QPixmap image(GetProgramFolder() + QStringLiteral("images/splash.png"));
         if (!image.isNull()) {
@@ -160,7 +163,7 @@ bool CCorvaneApp::InitInstance(const QStringList& arguments)
         }
     }
 
-    // 15. The main frame.
+    // The main frame.
     if (!m_pFrame && m_frameFactory) {
         m_pFrame = m_frameFactory();
     }
@@ -168,25 +171,25 @@ bool CCorvaneApp::InitInstance(const QStringList& arguments)
         return false;
     }
 
-    // 16. Started for automation: the frame exists, nothing is shown.
+    // Started for automation: the frame exists, nothing is shown.
     if (m_bEmbedding) {
         m_pSplash.reset();
         return true;
     }
 
-    // 17. The first site, then the skin.
+    // The first site, then the skin.
     m_bStartingUp = true;
     m_pFrame->NewSite();
     m_bStartingUp = false;
     Call(m_hooks.applySkin);
 
-    // 18. Show the window.
+    // Show the window.
     m_pFrame->ShowFrame(AppSettings().Int(QStringLiteral("StartupMinimized")) != 0,
                         AppSettings().Int(QStringLiteral("WPMaximized")) != 0);
     m_bReady = true;
     Call(m_hooks.enableAddressCompletion);
 
-    // 19. The 30th start shows the donation page.
+    // The 30th start shows the donation page.
     if (AppSettings().Int(QStringLiteral("RunCount")) == 30 && m_hooks.showHtmlDialog) {
         const QString result =
             m_hooks.showHtmlDialog(GetProgramFolder() + QStringLiteral("donatedlg.htm"));
@@ -195,13 +198,13 @@ bool CCorvaneApp::InitInstance(const QStringList& arguments)
         }
     }
 
-    // 20. What to open.
+    // What to open.
     RunStartupCommands();
 
-    // 21. The splash has done its work.
+    // The splash has done its work.
     m_pSplash.reset();
 
-    // 22. The update check; the ActiveX filter on a first install.
+    // The update check; the ActiveX filter on a first install.
     if (IsUpdateDue(QDateTime::currentSecsSinceEpoch(),
                     AppSettings().Int(QStringLiteral("LastUpdateTime")),
                     AppSettings().Int(QStringLiteral("UpdatePeriod"))) &&

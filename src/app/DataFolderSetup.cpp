@@ -8,6 +8,7 @@
 
 #include "platform/FileUtil.h"
 #include "platform/Folders.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -89,7 +90,11 @@ void PrepareDataFolder(bool firstRun)
 {
     const QString data = GetDataFolder();
     const QString defaults = DefaultTree();
-    if (!QFileInfo(data).isDir() || firstRun) {
+    const bool existed = QFileInfo(data).isDir();
+    // The data folder holds passwords: the user's alone, also when an older
+    // version or another program made it.
+    MakeFolderPrivate(data);
+    if (!existed || firstRun) {
         CopyTreeWithoutOverwriting(defaults, data);
     }
 

@@ -3,6 +3,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/TempFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -295,6 +296,8 @@ bool CRegistry::EnsureHive(RegHive hive) const
     if (QFileInfo::exists(file)) {
         return true;
     }
+    // The hives hold the user's settings: the folder is the user's alone.
+    MakeFolderPrivate(m_strFolder);
     std::vector<Seed> seeds;
     {
         QMutexLocker lock(&g_seedMutex);

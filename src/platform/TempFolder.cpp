@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/Folders.h"
@@ -52,6 +53,24 @@ bool EnsurePrivateFolder(const QString& path)
         }
     }
     return true;
+}
+
+bool MakeFolderPrivate(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QByteArray native = QFile::encodeName(clean);
+    struct stat info;
+    if (stat(native.constData(), &info) != 0) {
+        const QString parent = QDir::cleanPath(clean + QStringLiteral("/.."));
+        if (!QDir().mkpath(parent) || (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) ||
+            stat(native.constData(), &info) != 0) {
+            return false;
+        }
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+        return false;
+    }
+    return (info.st_mode & 07777) == 0700 || chmod(native.constData(), 0700) == 0;
 }
 
 QString TempFolder()

@@ -25,3 +25,11 @@ void SetTempFolderFailureHandler(std::function<void()> handler);
 // accepts it only when it is a real folder owned by this user, after removing
 // group and other permissions. Used for the temporary and the runtime folders.
 bool EnsurePrivateFolder(const QString& path);
+
+// Keeps a folder of the user's own data (the data folder, the registry
+// stand-in) readable by the user alone: creates it with mode 0700 when
+// missing (its parents with the default mode) and takes group and other
+// permissions from an existing one. A link to a folder is followed, since the
+// user may keep the data elsewhere. Returns false when the folder cannot be
+// made or is not the user's; nothing else changes then.
+bool MakeFolderPrivate(const QString& path);

@@ -277,6 +277,34 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("source.txt"), QStringLiteral("target.txt")}));
     }
+    // Only the exact words "--help" and "--version", anywhere, answer; an
+    // address that merely contains them is opened as usual.
+    void informationRequests_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("starts");
+        QTest::newRow("version") << QStringList{"--version"} << "Corvane 9.9\n";
+        QTest::newRow("help") << QStringList{"--help"} << "Usage: corvane";
+        QTest::newRow("help after an address")
+            << QStringList{"www.a.com", "--help"} << "Usage: corvane";
+        QTest::newRow("first of both wins") << QStringList{"--version", "--help"} << "Corvane 9.9";
+        QTest::newRow("nothing") << QStringList{} << "";
+        QTest::newRow("address") << QStringList{"www.a.com/--help"} << "";
+        QTest::newRow("other case") << QStringList{"--HELP"} << "";
+        QTest::newRow("switch") << QStringList{"-ni"} << "";
+    }
+    void informationRequests()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, starts);
+        const QString text = InformationRequestText(arguments, QStringLiteral("9.9"));
+        if (starts.isEmpty()) {
+            QCOMPARE(text, QString());
+        } else {
+            QVERIFY2(text.startsWith(starts), qPrintable(text));
+            QVERIFY(text.endsWith(QLatin1Char('\n')));
+        }
+    }
 };
 
 CORVANE_TEST_CLASS(CommandLineTest)

@@ -24,6 +24,10 @@ QByteArray ReadFile(const QString& path)
     return CorvaneTest::ReadTestFile(path);
 }
 
+constexpr QFileDevice::Permissions kOthersAndGroup =
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
 }  // namespace
 
 class SettingsTest : public QObject
@@ -236,6 +240,22 @@ private slots:
         QVERIFY(QDir().mkpath(Data() + QStringLiteral("groups")));
         PrepareDataFolder(false);
         QVERIFY(!QFile::exists(Data() + QStringLiteral("Groups")));
+    }
+
+    // The data folder is the user's alone, and making it private first does
+    // not keep a missing folder from getting its defaults.
+    void dataFolderIsPrivate()
+    {
+        QVERIFY(!QFile::exists(Data()));
+        PrepareDataFolder(false);
+        QCOMPARE(QFileInfo(Data()).permissions() & kOthersAndGroup, QFileDevice::Permissions());
+        QCOMPARE(ReadFile(Data() + QStringLiteral("Groups/Shipped.sgp")), QByteArray("shipped"));
+
+        QVERIFY(QFile::setPermissions(Data(), QFileInfo(Data()).permissions() |
+                                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
+        PrepareDataFolder(false);
+        QCOMPARE(QFileInfo(Data()).permissions() & kOthersAndGroup, QFileDevice::Permissions());
     }
 
     void oldGroupsFolderMigrates()

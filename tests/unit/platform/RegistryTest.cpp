@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -243,6 +244,22 @@ private slots:
         QCOMPARE(CPrivateProfile::GetString(registry.HiveFile(kMachine),
                                             QStringLiteral("soft%20ware\\k"), QStringLiteral("m")),
                  QStringLiteral("multi:"));
+    }
+
+    // The hives hold the user's settings: their folder, made by the first
+    // write, is readable by the user alone.
+    void newFolderIsPrivate()
+    {
+        const QString folder = NewFolder() + QStringLiteral("/Corvane/registry");
+        CRegistry registry(folder);
+        QVERIFY(registry.SetString(kUser, QStringLiteral("A"), QStringLiteral("b"),
+                                   QStringLiteral("c")));
+        QCOMPARE(QFileInfo(folder).permissions() &
+                     (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+        QCOMPARE(registry.GetString(kUser, QStringLiteral("A"), QStringLiteral("b")),
+                 QStringLiteral("c"));
     }
 
     void failedWrite()

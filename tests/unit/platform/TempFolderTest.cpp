@@ -94,6 +94,38 @@ private slots:
         QCOMPARE(m_failures, 1);
     }
 
+    // Folders of the user's data: made private, parents and all, closed
+    // again when opened up; a link is followed to the user's own folder.
+    void userDataFoldersBecomePrivate()
+    {
+        const QString fresh = m_root->path() + QStringLiteral("/a/b/Corvane");
+        QVERIFY(MakeFolderPrivate(fresh));
+        QCOMPARE(ModeOf(fresh), 0700);
+
+        const QString open = m_root->path() + QStringLiteral("/open");
+        QVERIFY(QDir().mkpath(open));
+        QCOMPARE(chmod(QFile::encodeName(open).constData(), 0777), 0);
+        QVERIFY(MakeFolderPrivate(open + QLatin1Char('/')));
+        QCOMPARE(ModeOf(open), 0700);
+
+        const QString target = m_root->path() + QStringLiteral("/kept-elsewhere");
+        QVERIFY(QDir().mkpath(target));
+        QCOMPARE(chmod(QFile::encodeName(target).constData(), 0755), 0);
+        const QString link = m_root->path() + QStringLiteral("/linked");
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(MakeFolderPrivate(link));
+        QCOMPARE(ModeOf(target), 0700);
+
+        // A file in the folder's place stays as it is.
+        const QString file = m_root->path() + QStringLiteral("/file");
+        QFile planted(file);
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.close();
+        QCOMPARE(chmod(QFile::encodeName(file).constData(), 0644), 0);
+        QVERIFY(!MakeFolderPrivate(file));
+        QCOMPARE(ModeOf(file), 0644);
+    }
+
 private:
     QString Runtime() const { return m_root->path() + QStringLiteral("/run"); }
     std::unique_ptr<QTemporaryDir> m_root;
