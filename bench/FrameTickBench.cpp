@@ -2,7 +2,7 @@
 // tick and every command's update handler.
 
 #include "Bench.h"
-#include "frame/CommandMap.h"
+#include "commands/CommandMap.h"
 #include "frame/MainFrame.h"
 #include "view/CorvaneView.h"
 #include "view/FakeBrowserControl.h"

@@ -44,8 +44,8 @@ public:
     // Posts a command id to the main window, as a menu click does (queued).
     virtual void PostCommand(int id) = 0;
 
-    // The editable box of the address bar. Until the bar exists these do
-    // nothing; the list operations stay empty until the address list exists.
+    // The editable box of the address bar and its drop-down list of typed
+    // addresses. A host without a bar (tests) keeps these empty defaults.
     virtual QString AddressText() const { return QString(); }
     // Puts `text` into the box with the caret at its end, scrolled into view.
     virtual void SetAddressText(const QString& text) { Q_UNUSED(text); }

@@ -7,10 +7,10 @@
 
 #include "address/MenuPath.h"
 #include "app/ErrorLog.h"
+#include "app/ServiceHosts.h"
 #include "app/Settings.h"
 #include "app/TextFile.h"
 #include "favorites/InternetShortcut.h"
-#include "frame/ServiceHosts.h"
 #include "language/Translate.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"

@@ -1,6 +1,6 @@
 #include "address/DragTitle.h"
 
-#include "frame/tabbar/TabLabel.h"
+#include "app/TitleText.h"
 
 namespace {
 

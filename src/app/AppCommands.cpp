@@ -6,10 +6,10 @@
 
 #include "app/AppInterfaces.h"
 #include "app/HelpTopic.h"
+#include "app/ServiceHosts.h"
 #include "app/TipsDialog.h"
-#include "frame/CommandIds.h"
-#include "frame/CommandMap.h"
-#include "frame/ServiceHosts.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "language/Translate.h"
 
 void RegisterApplicationCommands(CCommandMap& commands, IMainFrame& frame)

@@ -29,7 +29,8 @@ public:
     virtual QStringList OpenSiteAddresses() const = 0;
     virtual void RunCommandLines(const QString& text) = 0;
     virtual void ExecuteCommand(const QString& line) = 0;
-    // Closes every site; `exiting` skips nothing and saves no snapshot.
+    // Closes every site, after writing the open sites to b4closeall.sgp;
+    // `exiting` also closes locked and hidden sites.
     virtual void CloseAllSites(bool exiting) = 0;
     // The cue text of the quick-search box.
     virtual void SetQuickSearchCue(const QString& text) = 0;

@@ -34,7 +34,8 @@ public:
 
     static CCorvaneApp* Instance();
 
-    // The frame is made by this factory at start-up (step 15); tests hand in fakes.
+    // The frame is made by this factory at start-up, once the settings are
+    // loaded; tests hand in fakes.
     void SetFrameFactory(std::function<IMainFrame*()> factory)
     {
         m_frameFactory = std::move(factory);
@@ -55,7 +56,7 @@ public:
     bool PrepareExit(bool sessionEnd, bool mayAsk = true);
     void SaveAllData();
 
-    // Start-up step 20: queued hand-overs, the command line's address, the
+    // What start-up opens: queued hand-overs, the command line's address, the
     // product home page on the first run, then the start-up sites or the
     // crash-recovery step alone.
     void RunStartupCommands();

@@ -7,14 +7,13 @@
 #include <QRandomGenerator>
 
 #include "app/DataFolderSetup.h"
+#include "app/ServiceHosts.h"
 #include "app/SettingsTable.h"
-#include "frame/ServiceHosts.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
-#include "view/EngineInfo.h"
 
 namespace {
 
@@ -211,14 +210,30 @@ int WeekdayFromDraw(int draw)
     return weekday == 0 ? 1 : weekday;
 }
 
+namespace {
+
+std::function<QString()>& BrowserVersionSource()
+{
+    static std::function<QString()> source;
+    return source;
+}
+
+}  // namespace
+
+void SetBrowserVersionSource(std::function<QString()> source)
+{
+    BrowserVersionSource() = std::move(source);
+}
+
 QString BrowserVersionText()
 {
-    return EngineVersionText();
+    const std::function<QString()>& source = BrowserVersionSource();
+    return source ? source() : QString();
 }
 
 int BrowserMajorVersion()
 {
-    return EngineVersionText().section(QLatin1Char('.'), 0, 0).toInt();
+    return BrowserVersionText().section(QLatin1Char('.'), 0, 0).toInt();
 }
 
 void LoadSettings()
@@ -247,8 +262,13 @@ void LoadSettings()
     settings.SetInt(QStringLiteral("FirstInstall"), firstInstall);
     PutInt(QStringLiteral("FirstInstall"), 0);
 
-    // 5 and 6. Every value of the table ("LocalMachineZoneLockDown" among them,
-    // applied by the page view), then the data files.
+    // 5. The browser control's process-wide features have nothing to switch
+    // in this engine. "LocalMachineZoneLockDown" is read, kept for the options
+    // page and saved, but changes nothing: the engine has no security zones,
+    // and it already keeps local pages from reaching remote addresses. Feeds
+    // need no switch either: the program renders them itself through the page
+    // view's feed service.
+    // 6. Every value of the table, then the data files.
     for (const CSettingDef& def : SettingsTable()) {
         if (def.flags & SettingAtUse) {
             continue;

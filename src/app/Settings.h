@@ -92,6 +92,9 @@ void LoadSettings();
 bool SaveSettings();
 
 // The engine's version text and its major number (what older versions read
-// as the browser control's version).
+// as the browser control's version). The page view knows the engine; the
+// program hands its version text over with SetBrowserVersionSource. Until
+// then the text is empty and the major number 0.
+void SetBrowserVersionSource(std::function<QString()> source);
 QString BrowserVersionText();
 int BrowserMajorVersion();

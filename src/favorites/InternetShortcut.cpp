@@ -1,9 +1,9 @@
 #include "favorites/InternetShortcut.h"
 
-#include "favorites/SafeFileName.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
+#include "platform/SafeFileName.h"
 
 QString ReadShortcutUrl(const QString& path)
 {

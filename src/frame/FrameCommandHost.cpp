@@ -4,7 +4,7 @@
 #include "address/MenuPath.h"
 #include "app/AppInterfaces.h"
 #include "app/AutoNewOverride.h"
-#include "frame/CommandMap.h"
+#include "commands/CommandMap.h"
 #include "frame/MainFrame.h"
 #include "platform/Registry.h"
 #include "view/CorvaneView.h"

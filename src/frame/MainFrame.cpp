@@ -16,8 +16,8 @@
 #include "app/AppCommands.h"
 #include "app/CorvaneApp.h"
 #include "app/Settings.h"
-#include "frame/CommandIds.h"
-#include "frame/CommandMap.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "frame/FrameCommandHost.h"
 #include "frame/logic/KeyStateTracker.h"
 #include "frame/logic/WindowMenuText.h"
@@ -69,8 +69,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     m_pProgress->hide();
     statusBar()->addPermanentWidget(m_pProgress);
 
-    m_viewFactory = [](CViewHost* host, QWidget* parent) {
-        return CCorvaneView::Create(host, CViewServices::Defaults(), parent);
+    m_viewFactory = [this](CViewHost* host, QWidget* parent) {
+        return CCorvaneView::Create(host, m_viewServices, parent);
     };
 
     m_pAddressBar = new CAddressBar(this);

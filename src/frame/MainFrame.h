@@ -23,6 +23,7 @@
 #include "frame/logic/FrameTicker.h"
 #include "frame/logic/SiteTabModel.h"
 #include "view/ViewHost.h"
+#include "view/ViewServices.h"
 
 class CAddressBar;
 class CCommandMap;
@@ -74,6 +75,9 @@ public:
     // Views are made with this (tests give the fake browser control).
     using ViewFactory = std::function<CCorvaneView*(CViewHost* host, QWidget* parent)>;
     void SetViewFactory(ViewFactory factory) { m_viewFactory = std::move(factory); }
+    // The services every new view of the default factory gets; the program
+    // fills the slots of the features it is built with.
+    void SetViewServices(const CViewServices& services) { m_viewServices = services; }
 
     // --- Site operations ---------------------------------------------------------
     // A new, still invisible site.
@@ -213,6 +217,7 @@ private:
     CFrameServices m_services;
     IGroupStore* m_pGroups = nullptr;
     ViewFactory m_viewFactory;
+    CViewServices m_viewServices = CViewServices::Defaults();
     QPointer<CCorvaneView> m_pNextTarget;
     QTimer m_timer;
     CFrameTicker m_ticker;

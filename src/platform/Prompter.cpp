@@ -4,11 +4,15 @@
 #include <QCheckBox>
 #include <QMessageBox>
 
-#include "language/Translate.h"
-
 namespace {
 
 CPrompter* g_current = nullptr;
+
+std::function<QString(const QString&)>& PromptTranslator()
+{
+    static std::function<QString(const QString&)> translate;
+    return translate;
+}
 
 QMessageBox::StandardButton ToStandardButton(PromptResult result)
 {
@@ -115,6 +119,17 @@ PromptResult PromptResultFromName(const QString& name)
     return PromptResult::None;
 }
 
+void SetPromptTranslator(std::function<QString(const QString&)> translate)
+{
+    PromptTranslator() = std::move(translate);
+}
+
+QString TranslatePromptText(const QString& text)
+{
+    const std::function<QString(const QString&)>& translate = PromptTranslator();
+    return translate ? translate(text) : text;
+}
+
 CPrompter::~CPrompter()
 {
     if (g_current == this) {
@@ -124,8 +139,8 @@ CPrompter::~CPrompter()
 
 CPromptAnswer CPrompter::Ask(CPromptRequest request)
 {
-    request.text = Translate(request.text);
-    request.caption = Translate(request.caption);
+    request.text = TranslatePromptText(request.text);
+    request.caption = TranslatePromptText(request.caption);
     return Present(request);
 }
 
@@ -165,7 +180,7 @@ CPromptAnswer CMessageBoxPrompter::Present(const CPromptRequest& request)
     }
     box.setDefaultButton(ToStandardButton(DefaultButtonOf(request)));
     if (request.offerDoNotAsk) {
-        box.setCheckBox(new QCheckBox(Translate(QStringLiteral("Do not ask me again"))));
+        box.setCheckBox(new QCheckBox(TranslatePromptText(QStringLiteral("Do not ask me again"))));
     }
     box.exec();
 

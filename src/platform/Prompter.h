@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class PromptIcon { None, Information, Warning, Error, Question };
 enum class PromptResult { None, Ok, Cancel, Yes, No, Retry, Abort, Ignore };
@@ -27,6 +29,12 @@ struct CPromptAnswer
     PromptResult button = PromptResult::None;
     bool doNotAskAgain = false;
 };
+
+// The translation every text and caption passes before it is shown; the
+// program hands in its interface translation at start. Without one, texts
+// are shown as they stand.
+void SetPromptTranslator(std::function<QString(const QString&)> translate);
+QString TranslatePromptText(const QString& text);
 
 // The buttons a set offers, in the order they are shown.
 QList<PromptResult> ButtonsOf(PromptButtons buttons);

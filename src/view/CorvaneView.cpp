@@ -13,10 +13,10 @@
 #include <exception>
 
 #include "app/ErrorLog.h"
+#include "app/ServiceHosts.h"
 #include "app/Settings.h"
-#include "favorites/SafeFileName.h"
-#include "frame/ServiceHosts.h"
 #include "platform/Registry.h"
+#include "platform/SafeFileName.h"
 #include "view/SiteIcon.h"
 #include "view/UrlHistory.h"
 #include "view/ViewHost.h"

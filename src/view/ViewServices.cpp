@@ -1,6 +1,5 @@
 #include "view/ViewServices.h"
 
-#include "address/SiteNames.h"
 #include "app/HelpTopic.h"
 #include "view/FetchwellClient.h"
 #include "view/SiteIcon.h"
@@ -26,7 +25,6 @@ CViewServices CViewServices::Defaults()
 {
     CViewServices services;
     services.downloads = SharedFetchwellClient();
-    services.siteNames = CSiteNameTable::SharedInstance();
     services.openHelpTopic = [](const QString& topic) { return OpenHelpTopic(topic); };
     services.fetchSiteIcon = FetchSiteIcon;
     return services;

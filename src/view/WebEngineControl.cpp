@@ -21,9 +21,9 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "favorites/SafeFileName.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
+#include "platform/SafeFileName.h"
 #include "view/ClickReporter.h"
 #include "view/EngineInfo.h"
 #include "view/EngineSchemes.h"

@@ -18,6 +18,11 @@
 #include <QImage>
 #include <QTest>
 
+#include "app/Settings.h"
+#include "language/Translate.h"
+#include "platform/Prompter.h"
+#include "view/EngineInfo.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -131,6 +136,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvane"));
     CorvaneTest::g_testHome = QString::fromStdString(home);
+    // Wired as the program wires them.
+    SetPromptTranslator(Translate);
+    SetBrowserVersionSource(EngineVersionText);
 
     int failures = 0;
     int ran = 0;

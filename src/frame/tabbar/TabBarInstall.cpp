@@ -6,8 +6,8 @@
 #include <QPointer>
 
 #include "app/Settings.h"
-#include "frame/CommandIds.h"
-#include "frame/CommandMap.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "frame/MainFrame.h"
 #include "frame/logic/AutoRefresh.h"
 #include "frame/tabbar/TabBar.h"
@@ -65,19 +65,6 @@ void AddTabBarMenuItems(CMainFrame& frame)
     if (first) {
         viewMenu->insertSeparator(first);
     }
-}
-
-// The frame's action for `id`, or a disabled stand-in while no feature
-// handles the command yet.
-void AddCommandItem(QMenu& menu, CCommandMap& commands, int id, const char* text)
-{
-    if (commands.Contains(id)) {
-        menu.addAction(commands.Action(id));
-        return;
-    }
-    QAction* action = menu.addAction(Translate(QString::fromLatin1(text)));
-    action->setData(id);
-    action->setEnabled(false);
 }
 
 }  // namespace

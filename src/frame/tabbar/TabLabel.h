@@ -10,13 +10,6 @@
 
 #include <functional>
 
-// The brief-label cuts of a page title, in this order, each keeping the text
-// before the first occurrence and trimming trailing blanks: " - " at a
-// position > 0, ": " at a position > 5, " | " at a position > 0; then a
-// trailing ".com" and a leading "www." (both case-insensitive) are dropped.
-// Positions count UTF-16 units. The address bar shortens titles with it too.
-QString BriefTitle(const QString& text);
-
 // A tab label from a title: BriefTitle when `brief` is set, then, when a
 // non-blank follows word number `maxWords` (words are runs of non-blanks,
 // blanks are spaces), the text is cut right after that word and ".." is

@@ -7,10 +7,10 @@
 #include "FakeMainFrame.h"
 #include "RecordingPrompter.h"
 #include "app/CorvaneApp.h"
+#include "app/ServiceHosts.h"
 #include "app/Settings.h"
 #include "app/TipsDialog.h"
-#include "frame/CommandIds.h"
-#include "frame/ServiceHosts.h"
+#include "commands/CommandIds.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 

@@ -3,8 +3,8 @@
 #include <QWidget>
 
 #include "CorvaneTest.h"
-#include "frame/CommandIds.h"
-#include "frame/CommandMap.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 
 class CommandMapTest : public QObject
 {

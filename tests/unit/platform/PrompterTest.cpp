@@ -8,6 +8,7 @@
 
 #include "CorvaneTest.h"
 #include "RecordingPrompter.h"
+#include "language/Translate.h"
 #include "platform/FilePrompter.h"
 #include "platform/Prompter.h"
 
@@ -40,6 +41,24 @@ class PrompterTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // The text and caption pass the translation the program hands in; with
+    // none they are shown as they stand.
+    void textsPassTheHandedInTranslation()
+    {
+        CRecordingPrompter prompter;
+        SetPromptTranslator([](const QString& text) { return QStringLiteral("<%1>").arg(text); });
+        CPrompter::Current().Message(QStringLiteral("Close?"), PromptButtons::Ok, PromptIcon::None,
+                                     QStringLiteral("Title"));
+        SetPromptTranslator(nullptr);
+        CPrompter::Current().Message(QStringLiteral("Plain"));
+        SetPromptTranslator(Translate);
+        QCOMPARE(prompter.Asked().size(), 2);
+        QCOMPARE(prompter.Asked().at(0).text, QStringLiteral("<Close?>"));
+        QCOMPARE(prompter.Asked().at(0).caption, QStringLiteral("<Title>"));
+        QCOMPARE(prompter.Asked().at(1).text, QStringLiteral("Plain"));
+        QCOMPARE(prompter.Asked().at(1).caption, QStringLiteral("Corvane"));
+    }
+
     void messageBoxReturnsButtonAndTick()
     {
         CMessageBoxPrompter prompter;

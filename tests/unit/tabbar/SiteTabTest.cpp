@@ -15,8 +15,8 @@
 #include "RecordingPrompter.h"
 #include "TestProfile.h"
 #include "app/Settings.h"
-#include "frame/CommandIds.h"
-#include "frame/CommandMap.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "frame/MainFrame.h"
 #include "frame/tabbar/TabBar.h"
 #include "frame/tabbar/TabBarIds.h"
@@ -59,7 +59,7 @@ struct CTabFixture
         frame = std::make_unique<CMainFrame>();
         UseFakeSites(*frame);
         frame->Services().closedSites = std::make_shared<CNoClosedSites>();
-        // The frame may already carry its bar; otherwise it gets one here.
+        // The frame carries its own bar.
         bar = frame->TabBar();
         frame->resize(1000, 700);
         frame->show();

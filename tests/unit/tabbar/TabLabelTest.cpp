@@ -5,6 +5,7 @@
 
 #include "CorvaneTest.h"
 #include "app/Settings.h"
+#include "app/TitleText.h"
 #include "frame/tabbar/TabLabel.h"
 
 class TabLabelTest : public QObject

@@ -93,6 +93,10 @@ private slots:
         // Typed addresses reuse the one site.
         AppSettings().SetInt(QStringLiteral("AutoNew"), 0);
         m_frame = std::make_unique<CMainFrame>();
+        // The program hands the site names to its views, as here.
+        CViewServices services = CViewServices::Defaults();
+        services.siteNames = CSiteNameTable::SharedInstance();
+        m_frame->SetViewServices(services);
         m_frame->resize(900, 600);
         m_frame->show();
         m_frame->NewSite();

@@ -2,7 +2,7 @@
 // before they become part of a path.
 
 #include "CorvaneTest.h"
-#include "favorites/SafeFileName.h"
+#include "platform/SafeFileName.h"
 
 #include <QTest>
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QMenu;
 class QWidget;
 
 struct CCommandState
@@ -58,3 +59,8 @@ private:
     QWidget* m_owner = nullptr;
     QHash<int, Command> m_commands;
 };
+
+// Adds the command's action to `menu`; while no feature has registered `id`
+// yet, a disabled stand-in with the translated `text` takes its place, so a
+// menu can be built before every command it lists exists.
+void AddCommandItem(QMenu& menu, CCommandMap& commands, int id, const char* text);

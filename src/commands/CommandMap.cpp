@@ -1,6 +1,9 @@
-#include "frame/CommandMap.h"
+#include "commands/CommandMap.h"
 
+#include <QMenu>
 #include <QWidget>
+
+#include "language/Translate.h"
 
 CCommandMap::CCommandMap(QWidget* owner) : QObject(owner), m_owner(owner) {}
 
@@ -68,4 +71,15 @@ void CCommandMap::UpdateCommands()
     for (auto it = m_commands.cbegin(); it != m_commands.cend(); ++it) {
         ApplyState(*it);
     }
+}
+
+void AddCommandItem(QMenu& menu, CCommandMap& commands, int id, const char* text)
+{
+    if (commands.Contains(id)) {
+        menu.addAction(commands.Action(id));
+        return;
+    }
+    QAction* action = menu.addAction(Translate(QString::fromLatin1(text)));
+    action->setData(id);
+    action->setEnabled(false);
 }

@@ -1,4 +1,4 @@
-#include "favorites/SafeFileName.h"
+#include "platform/SafeFileName.h"
 
 QString SafeFileName(const QString& text)
 {

@@ -1,4 +1,4 @@
-#include "frame/ServiceHosts.h"
+#include "app/ServiceHosts.h"
 
 namespace {
 const char kMakerHome[] = "https://www.halvery.com";
