@@ -46,6 +46,8 @@ private slots:
     void textsPassTheHandedInTranslation()
     {
         CRecordingPrompter prompter;
+        prompter.Script(PromptResult::Ok);
+        prompter.Script(PromptResult::Ok);
         SetPromptTranslator([](const QString& text) { return QStringLiteral("<%1>").arg(text); });
         CPrompter::Current().Message(QStringLiteral("Close?"), PromptButtons::Ok, PromptIcon::None,
                                      QStringLiteral("Title"));
