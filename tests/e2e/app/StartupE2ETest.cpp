@@ -51,6 +51,22 @@ private slots:
         QVERIFY(program.Asked().isEmpty());
     }
 
+    void startUpPageOpensEachOfItsLines()
+    {
+        CE2EProgram program(m_server.Url(QString()));
+        const QString a = m_server.Url(QStringLiteral("/a.html"));
+        const QString b = m_server.Url(QStringLiteral("/b.html"));
+        const QString lines = a + QStringLiteral("\r\n") + b;
+        program.SetSetting(QStringLiteral("SUOpenPage"), 1);
+        program.SetSetting(QStringLiteral("SUUrl"), lines);
+        QVERIFY(program.Start());
+        QVERIFY(program.WaitForPage(a, QStringLiteral("Page A")));
+        QVERIFY(program.WaitForPage(b, QStringLiteral("Page B")));
+        QCOMPARE(program.Stop(), 0);
+        // Saved back at exit with its line break intact.
+        QCOMPARE(program.SettingText(QStringLiteral("SUUrl")), lines);
+    }
+
     void badPeersAreDroppedAndHandOverStillWorks()
     {
         CE2EProgram program(m_server.Url(QString()));
