@@ -15,6 +15,8 @@ namespace {
 // The child's exit code when it could not become the unprivileged user.
 constexpr int kCannotDrop = 125;
 constexpr int kChildLimitMs = 120000;
+// Set in the child's environment.
+constexpr char kChildMark[] = "CORVANE_UNPRIVILEGED_CHILD";
 
 }  // namespace
 
@@ -33,6 +35,11 @@ bool DropToUnprivileged()
 ChildVerdict RunTestUnprivileged(const char* testClass, const char* function, const char* dataTag)
 {
     ChildVerdict verdict;
+    // A child that is still root must not start another.
+    if (qEnvironmentVariableIsSet(kChildMark)) {
+        verdict.output = QStringLiteral("the child still runs as root");
+        return verdict;
+    }
     const QString className = QString::fromUtf8(testClass);
     const QString functionName = QString::fromUtf8(function);
     const QString tag = dataTag ? QString::fromUtf8(dataTag) : QString();
@@ -55,6 +62,7 @@ ChildVerdict RunTestUnprivileged(const char* testClass, const char* function, co
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), folder.path());
+    env.insert(QString::fromLatin1(kChildMark), QStringLiteral("1"));
     env.remove(QStringLiteral("CORVANE_KEEP_TEST_HOME"));
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(folder.path());
