@@ -1,6 +1,5 @@
 #include "Unprivileged.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,6 +22,38 @@ constexpr char kChildMark[] = "CORVANE_UNPRIVILEGED_CHILD";
 bool RunningAsRoot()
 {
     return geteuid() == 0;
+}
+
+namespace {
+
+// Whether `id` falls in one of the ranges of a /proc/self/uid_map or gid_map
+// ("inside outside count" per line).
+bool IdMapped(const char* mapFile, quint64 id)
+{
+    QFile file(QString::fromLatin1(mapFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 3) {
+            const quint64 inside = fields[0].toULongLong();
+            const quint64 count = fields[2].toULongLong();
+            if (id >= inside && id - inside < count) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool UnprivilegedIdExists()
+{
+    return IdMapped("/proc/self/uid_map", kUnprivilegedId) &&
+           IdMapped("/proc/self/gid_map", kUnprivilegedId);
 }
 
 bool DropToUnprivileged()
@@ -72,8 +103,9 @@ ChildVerdict RunTestUnprivileged(const char* testClass, const char* function, co
             _exit(kCannotDrop);
         }
     });
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("-class"), className, name});
+    // Through the process's own link to its binary, which the child can run
+    // even where the folders that hold the binary do not let it pass.
+    child.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("-class"), className, name});
     if (!child.waitForFinished(kChildLimitMs)) {
         child.kill();
         child.waitForFinished(5000);

@@ -15,7 +15,8 @@
 // function with the child's verdict: it fails unless the child ran the case
 // and passed it (a skip there is a failure here). The child gets a temporary
 // folder of its own as TMPDIR, where the test main makes its HOME. As any
-// other user the macro does nothing and the case runs in this process.
+// other user the macro does nothing and the case runs in this process. Only
+// the root of a user namespace that maps no other user skips the case.
 //
 // A test that needs a process of another user for something else (a peer on
 // a socket) forks and calls DropToUnprivileged in the child.
@@ -31,6 +32,11 @@ constexpr uid_t kUnprivilegedId = 65534;
 
 // Whether this process runs as root (effective user id 0).
 bool RunningAsRoot();
+
+// Whether kUnprivilegedId exists as a user and a group in this process's user
+// namespace (always outside one; inside one made by "unshare -r" it does not,
+// and that root cannot become anyone else).
+bool UnprivilegedIdExists();
 
 // Drops the supplementary groups, then the group and user ids (real,
 // effective and saved) to kUnprivilegedId; false when any step failed. Makes
@@ -52,6 +58,9 @@ ChildVerdict RunTestUnprivileged(const char* testClass, const char* function, co
 #define CORVANE_RUN_UNPRIVILEGED()                                                                 \
     do {                                                                                           \
         if (CorvaneTest::RunningAsRoot()) {                                                        \
+            if (!CorvaneTest::UnprivilegedIdExists()) {                                            \
+                QSKIP("root of a user namespace without an unprivileged user");                    \
+            }                                                                                      \
             const CorvaneTest::ChildVerdict childVerdict = CorvaneTest::RunTestUnprivileged(       \
                 metaObject()->className(), QTest::currentTestFunction(), QTest::currentDataTag()); \
             QVERIFY2(childVerdict.passed, qPrintable(childVerdict.output));                        \
