@@ -114,9 +114,10 @@ private slots:
         }));
         QCOMPARE(GaugePixel(QPoint(0, 0)), QColor(0, 0xAA, 0));
         QVERIFY2(sinceOpen.elapsed() < kHeldMs,
-                 qPrintable(QStringLiteral("the pixel was read %1 ms after the request, when the "
-                                           "server may have let go")
-                                .arg(sinceOpen.elapsed())));
+                 qPrintable(
+                     QStringLiteral("the pixel was read %1 ms after the site was opened, when the "
+                                    "server may have let go")
+                         .arg(sinceOpen.elapsed())));
         // When the server lets go, loading ends and the gauge goes.
         QVERIFY(WaitUntil([&] { return view->m_nProgress < 0; }));
         QVERIFY(GaugePixel(QPoint(0, 0)) != QColor(0, 0xAA, 0));
