@@ -20,6 +20,8 @@ std::vector<CBenchCase>& BenchCases()
 
 namespace {
 QTemporaryDir* g_folder = nullptr;
+// Why the running case failed; empty while it has not.
+QString g_failure;
 
 long PeakResidentKiB()
 {
@@ -32,6 +34,13 @@ long PeakResidentKiB()
 QString BenchFolder()
 {
     return g_folder->path() + QLatin1Char('/');
+}
+
+void BenchFail(const QString& why)
+{
+    if (g_failure.isEmpty()) {
+        g_failure = why.isEmpty() ? QStringLiteral("failed") : why;
+    }
 }
 
 int main(int argc, char** argv)
@@ -53,15 +62,24 @@ int main(int argc, char** argv)
         if (!filter.isEmpty() && !benchCase.name.contains(filter, Qt::CaseInsensitive)) {
             continue;
         }
+        g_failure.clear();
         if (benchCase.setUp) {
             benchCase.setUp();
         }
         std::vector<double> times;
-        for (int i = 0; i < benchCase.runs; ++i) {
+        for (int i = 0; i < benchCase.runs && g_failure.isEmpty(); ++i) {
             QElapsedTimer timer;
             timer.start();
             benchCase.body();
             times.push_back(timer.nsecsElapsed() / 1e6 / benchCase.operationsPerRun);
+        }
+        if (!g_failure.isEmpty()) {
+            ++missed;
+            std::printf("%-52s %10s %10s %10.4f %10.1f  FAILED: %s\n", qPrintable(benchCase.name),
+                        "-", "-", benchCase.targetMs, PeakResidentKiB() / 1024.0,
+                        qPrintable(g_failure));
+            std::fflush(stdout);
+            continue;
         }
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];

@@ -49,22 +49,41 @@ QString TextPath(const char* name)
     return BenchFolder() + QLatin1String(name);
 }
 
-// One MiB of text in three encodings.
+constexpr qsizetype kMiB = 1024 * 1024;
+
+// Whole lines of the same text until the encoded file holds at least one MiB.
+template <typename Encode>
+QByteArray OneMiBOf(Encode encode, const QByteArray& start = QByteArray())
+{
+    const QString line =
+        QStringLiteral("Zürich café naïve résumé – plain ASCII words and more\r\n");
+    const QByteArray encodedLine = encode(line);
+    QByteArray bytes = start;
+    while (bytes.size() < kMiB) {
+        bytes += encodedLine;
+    }
+    return bytes;
+}
+
+// One MiB of text in each of three encodings.
 void WriteTextFiles()
 {
-    QString text;
-    while (text.size() < 512 * 1024) {
-        text += QStringLiteral("Zürich café naïve résumé – plain ASCII words and more\r\n");
-    }
-    WriteFileAtomically(TextPath("utf8.txt"), text.toUtf8());
-    QByteArray latin;
-    for (const QChar ch : text) {
-        latin += ch.unicode() < 256 ? char(ch.unicode()) : '-';
-    }
-    WriteFileAtomically(TextPath("cp1252.txt"), latin);
-    QByteArray wide("\xFF\xFE", 2);
-    wide += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    WriteFileAtomically(TextPath("utf16.txt"), wide);
+    WriteFileAtomically(TextPath("utf8.txt"),
+                        OneMiBOf([](const QString& text) { return text.toUtf8(); }));
+    WriteFileAtomically(TextPath("cp1252.txt"), OneMiBOf([](const QString& text) {
+                            QByteArray latin;
+                            for (const QChar ch : text) {
+                                latin += ch.unicode() < 256 ? char(ch.unicode()) : '-';
+                            }
+                            return latin;
+                        }));
+    WriteFileAtomically(TextPath("utf16.txt"),
+                        OneMiBOf(
+                            [](const QString& text) {
+                                return QByteArray(reinterpret_cast<const char*>(text.utf16()),
+                                                  text.size() * 2);
+                            },
+                            QByteArray("\xFF\xFE", 2)));
 }
 
 void ReadText(const char* name)

@@ -41,21 +41,47 @@ CBenchRegistrar loadSave({QStringLiteral("LoadSettings + SaveSettings, full corv
 
 std::unique_ptr<CE2EProgram> g_browser;
 
+// Starts the built program and waits until it lists a page; false (with the
+// case failed) when it did not start or ended or hung before that.
+bool StartReady(CE2EProgram& program)
+{
+    if (!program.Start({QStringLiteral("-nosp")})) {
+        BenchFail(QStringLiteral("corvane did not start (") + QStringLiteral(CORVANE_PROGRAM_PATH) +
+                  QLatin1Char(')'));
+        return false;
+    }
+    if (!program.WaitReady()) {
+        BenchFail(QStringLiteral("corvane listed no page: it ended or hung"));
+        return false;
+    }
+    return true;
+}
+
 CBenchRegistrar handOver({QStringLiteral("Hand-over round trip (second start to its exit)"), 500,
                           [] {
                               g_browser = std::make_unique<CE2EProgram>();
-                              g_browser->Start({QStringLiteral("-nosp")});
-                              g_browser->WaitReady();
+                              StartReady(*g_browser);
                           },
-                          [] { g_browser->HandOver({QStringLiteral("about:blank")}); }, 10});
+                          [] {
+                              const int exitCode =
+                                  g_browser->HandOver({QStringLiteral("about:blank")});
+                              if (exitCode != 0) {
+                                  BenchFail(QStringLiteral("the second start did not hand over "
+                                                           "and end (exit code %1)")
+                                                .arg(exitCode));
+                              } else if (!g_browser->IsRunning()) {
+                                  BenchFail(QStringLiteral("the browser ended at a hand-over"));
+                              }
+                          },
+                          10});
 
 CBenchRegistrar startToReady({QStringLiteral("Start to ready (page listed)"), 3000,
                               [] { g_browser.reset(); },
                               [] {
                                   CE2EProgram program;
-                                  program.Start({QStringLiteral("-nosp")});
-                                  program.WaitReady();
-                                  program.Crash();
+                                  if (StartReady(program)) {
+                                      program.Crash();
+                                  }
                               },
                               5});
 

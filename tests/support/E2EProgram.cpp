@@ -296,6 +296,23 @@ void CE2EProgram::SetSetting(const QString& name, int value)
                                  QString::number(value));
 }
 
+QString CE2EProgram::SettingText(const QString& name, const QString& missing) const
+{
+    CPrivateProfile::Invalidate(SettingsFile());
+    IniFile file(SettingsFile());
+    file.SetSection(QStringLiteral("Settings"));
+    return file.GetString(name, missing);
+}
+
+void CE2EProgram::SetSetting(const QString& name, const QString& text)
+{
+    QDir().mkpath(DataFolder());
+    CPrivateProfile::Invalidate(SettingsFile());
+    IniFile file(SettingsFile());
+    file.SetSection(QStringLiteral("Settings"));
+    file.PutString(name, text);
+}
+
 QByteArray E2EPage(const char* title, const QByteArray& body)
 {
     const QByteArray text(title);

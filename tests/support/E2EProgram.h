@@ -60,8 +60,13 @@ public:
     QString SettingsFile() const { return DataFolder() + QStringLiteral("corvane.ini"); }
     // A value of the settings file as it stands on disk (-99 when missing).
     int SettingInt(const QString& name) const;
-    // Writes a value into the settings file (before Start, or between runs).
+    // A text value of the settings file as the program reads it (line breaks
+    // un-escaped); `missing` when the file has no such value.
+    QString SettingText(const QString& name, const QString& missing = QString()) const;
+    // Writes a value into the settings file (before Start, or between runs);
+    // a text is stored as the program stores it (line breaks escaped).
     void SetSetting(const QString& name, int value);
+    void SetSetting(const QString& name, const QString& text);
     QString RuntimeFolder() const;
     // The program's answers to its questions, one per line ("Yes", "No +ticked"...).
     void SetAnswers(const QStringList& answers);

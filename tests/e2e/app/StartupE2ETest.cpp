@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QTest>
@@ -50,24 +51,53 @@ private slots:
         QVERIFY(program.Asked().isEmpty());
     }
 
+    void startUpPageOpensEachOfItsLines()
+    {
+        CE2EProgram program(m_server.Url(QString()));
+        const QString a = m_server.Url(QStringLiteral("/a.html"));
+        const QString b = m_server.Url(QStringLiteral("/b.html"));
+        const QString lines = a + QStringLiteral("\r\n") + b;
+        program.SetSetting(QStringLiteral("SUOpenPage"), 1);
+        program.SetSetting(QStringLiteral("SUUrl"), lines);
+        QVERIFY(program.Start());
+        QVERIFY(program.WaitForPage(a, QStringLiteral("Page A")));
+        QVERIFY(program.WaitForPage(b, QStringLiteral("Page B")));
+        QCOMPARE(program.Stop(), 0);
+        // Saved back at exit with its line break intact.
+        QCOMPARE(program.SettingText(QStringLiteral("SUUrl")), lines);
+    }
+
     void badPeersAreDroppedAndHandOverStillWorks()
     {
         CE2EProgram program(m_server.Url(QString()));
         QVERIFY(program.Start({QStringLiteral("-nosp")}));
         QVERIFY(program.WaitReady());
         const QString socketPath = program.RuntimeFolder() + QStringLiteral("corvane.sock");
-        for (const QByteArray& junk : {QByteArray("garbage that is not a frame\0\0\0", 32),
-                                       QByteArray(10 * 1024 * 1024, 'x')}) {
+        // Text whose first four bytes are no known identifier, and a stream
+        // far over the size a frame may have.
+        static const char kGarbage[] = "garbage that is not a frame\0\0\0";
+        for (const QByteArray& junk :
+             {QByteArray(kGarbage, sizeof kGarbage - 1), QByteArray(10 * 1024 * 1024, 'x')}) {
             QLocalSocket peer;
             peer.connectToServer(socketPath);
             QVERIFY(peer.waitForConnected(2000));
             peer.write(junk);
-            peer.waitForBytesWritten(2000);
-            // The browser closes the connection without answering.
-            QTRY_VERIFY_WITH_TIMEOUT(
-                peer.state() == QLocalSocket::UnconnectedState || !peer.waitForReadyRead(100),
-                15000);
-            QCOMPARE(peer.bytesAvailable(), 0);
+            // The browser closes the connection without answering, well before
+            // its ten-second limit for an idle connection would.
+            QByteArray answer;
+            QElapsedTimer elapsed;
+            elapsed.start();
+            while (peer.state() != QLocalSocket::UnconnectedState && elapsed.elapsed() < 5000) {
+                if (peer.bytesToWrite() > 0) {
+                    peer.waitForBytesWritten(100);
+                } else {
+                    peer.waitForReadyRead(100);
+                }
+                answer += peer.readAll();
+            }
+            answer += peer.readAll();
+            QCOMPARE(peer.state(), QLocalSocket::UnconnectedState);
+            QCOMPARE(answer, QByteArray());
         }
         const QString b = m_server.Url(QStringLiteral("/b.html"));
         QCOMPARE(program.HandOver({b}), 0);

@@ -1,7 +1,9 @@
-// What the user set up survives a normal run: the tab bar's look and side,
-// the typed addresses and the aliases, which also work on handed-over text.
+// What the user set up survives a normal run and what the user changes is
+// kept: the tab bar's look and side, the typed addresses and the aliases,
+// which also work on handed-over text.
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "CorvaneTest.h"
@@ -24,9 +26,11 @@ private slots:
         m_server.Route(QStringLiteral("/a.html"), CTestHttpResponse::Ok(E2EPage("Page A")));
     }
 
-    void tabBarLookSurvivesAnExit()
+    void tabBarLookIsReadUsedAndWritten()
     {
         CE2EProgram program(m_server.Url(QString()));
+        // Each planted value differs from its default, so one the program did
+        // not read would be written back as the default.
         program.SetSetting(QStringLiteral("TabButtonStyle"), 0);
         program.SetSetting(QStringLiteral("TabMultiline"), 1);
         program.SetSetting(QStringLiteral("TabSide"), 3);
@@ -37,6 +41,26 @@ private slots:
         QCOMPARE(program.SettingInt(QStringLiteral("TabButtonStyle")), 0);
         QCOMPARE(program.SettingInt(QStringLiteral("TabMultiline")), 1);
         QCOMPARE(program.SettingInt(QStringLiteral("TabSide")), 3);
+
+        // The View menu's items change each one from the value read, and the
+        // change is written: Multiline Mode turns the mode read over, and
+        // Place On Top moves the bar only from the bottom it was read at.
+        QTemporaryDir items;
+        QVERIFY(items.isValid());
+        QVERIFY(program.Start({QStringLiteral("-nosp")}));
+        QVERIFY(program.WaitReady());
+        int n = 0;
+        for (const char* item : {"View:Button Style", "View:Multiline Mode", "View:Place On Top"}) {
+            const QString file = items.filePath(QStringLiteral("item%1.mnit").arg(++n));
+            QVERIFY(PlantFile(file, item));
+            QCOMPARE(program.HandOver({file}), 0);
+        }
+        // The side is written when it changes; the others when the bar goes.
+        QTRY_COMPARE_WITH_TIMEOUT(program.SettingInt(QStringLiteral("TabSide")), 1, 10000);
+        QCOMPARE(program.Stop(), 0);
+        QCOMPARE(program.SettingInt(QStringLiteral("TabButtonStyle")), 1);
+        QCOMPARE(program.SettingInt(QStringLiteral("TabMultiline")), 0);
+        QCOMPARE(program.SettingInt(QStringLiteral("TabSide")), 1);
     }
 
     void typedAddressesAndAliasesSurviveARun()

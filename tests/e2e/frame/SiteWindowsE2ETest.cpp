@@ -49,9 +49,13 @@ private slots:
 
         // A script address runs in the current site and never opens one.
         const qsizetype now = program.Pages().size();
-        QCOMPARE(program.HandOver({QStringLiteral("javascript:void(0)")}), 0);
-        QTest::qWait(500);
+        QCOMPARE(program.HandOver({QStringLiteral("javascript:void(document.title='RanHere')")}),
+                 0);
+        QVERIFY(program.WaitForPage(a, QStringLiteral("RanHere")));
         QCOMPARE(program.Pages().size(), now);
+        for (const CE2EPage& page : program.Pages()) {
+            QVERIFY2(page.url == a || page.title != QLatin1String("RanHere"), qPrintable(page.url));
+        }
         // The stored choice for typed addresses is the user's own.
         QCOMPARE(program.Stop(), 0);
         QCOMPARE(program.SettingInt(QStringLiteral("AutoNew")), 1 - newWindow);

@@ -150,16 +150,17 @@ private slots:
         QTest::addColumn<bool>("scriptSized");
         QTest::addColumn<bool>("maximizePopup");
         QTest::addColumn<bool>("expected");
-        for (int bits = 0; bits < 8; ++bits) {
-            const bool front = bits & 4;
-            const bool sized = bits & 2;
-            const bool popup = bits & 1;
-            const QByteArray name = QByteArray("front ") + (front ? "max" : "normal") +
-                                    (sized ? ", script-sized" : ", free") +
-                                    (popup ? ", MaximizePopup" : "");
-            QTest::newRow(name.constData())
-                << front << sized << popup << (front && (!sized || popup));
-        }
+        // Only a front site that is maximised passes its state on; a window
+        // that a script sized keeps its size unless "MaximizePopup" is set.
+        QTest::newRow("front normal, free") << false << false << false << false;
+        QTest::newRow("front normal, free, MaximizePopup") << false << false << true << false;
+        QTest::newRow("front normal, script-sized") << false << true << false << false;
+        QTest::newRow("front normal, script-sized, MaximizePopup")
+            << false << true << true << false;
+        QTest::newRow("front max, free") << true << false << false << true;
+        QTest::newRow("front max, free, MaximizePopup") << true << false << true << true;
+        QTest::newRow("front max, script-sized") << true << true << false << false;
+        QTest::newRow("front max, script-sized, MaximizePopup") << true << true << true << true;
     }
 
     void pseudoMaximise()

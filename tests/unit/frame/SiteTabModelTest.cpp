@@ -45,9 +45,10 @@ private slots:
         QTest::addColumn<bool>("activate");
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("selected");
+        // A duplicated site counts as opened by a page (the frame's tests
+        // place one).
         QTest::newRow("link opened by a page, behind") << true << false << 3 << 2;
         QTest::newRow("link opened by a page, front") << true << true << 3 << 3;
-        QTest::newRow("duplicate") << true << true << 3 << 3;
         QTest::newRow("typed address") << false << true << 5 << 5;
         QTest::newRow("typed address, behind") << false << false << 5 << 2;
     }

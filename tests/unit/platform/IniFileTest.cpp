@@ -1,4 +1,5 @@
 #include "CorvaneTest.h"
+#include "Unprivileged.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
@@ -435,9 +436,7 @@ private slots:
 
     void readOnlyFolder()
     {
-        if (geteuid() == 0) {
-            QSKIP("permission bits do not stop root");
-        }
+        CORVANE_RUN_UNPRIVILEGED();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("ro.ini"));
         const QByteArray before("[s]\r\nk=old\r\n");
@@ -454,9 +453,7 @@ private slots:
 
     void unreadableFileIsNotReplaced()
     {
-        if (geteuid() == 0) {
-            QSKIP("permission bits do not stop root");
-        }
+        CORVANE_RUN_UNPRIVILEGED();
         const QByteArray before("[s]\r\nk=old\r\n");
         const QString path = FileWith(before);
         QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));

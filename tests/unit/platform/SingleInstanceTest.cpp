@@ -1,4 +1,5 @@
 #include "CorvaneTest.h"
+#include "Unprivileged.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignal.h"
 
@@ -13,7 +14,6 @@
 #include <QThread>
 #include <QtEndian>
 
-#include <grp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -31,8 +31,6 @@ using StartResult = CSingleInstance::StartResult;
 Q_DECLARE_METATYPE(FrameStatus)
 
 namespace {
-
-constexpr uid_t kOtherUser = 65534;
 
 QByteArray Header(quint32 id, quint32 count)
 {
@@ -140,7 +138,7 @@ pid_t ForkAsOtherUser(Body body)
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) {
+        if (!CorvaneTest::DropToUnprivileged()) {
             _exit(100);
         }
         _exit(body());

@@ -256,8 +256,13 @@ struct CViewFixture
         services.siteNames = pages;
         services.weather = pages;
         services.toolbars = pages;
-        // Icons are fetched only while the host shows them (one test).
-        services.fetchSiteIcon = FetchSiteIcon;
+        // Icons are fetched only while the host shows them (one test). Each
+        // request is recorded as it is made.
+        services.fetchSiteIcon = [this](const QString& site, QObject* receiver,
+                                        std::function<void(const QIcon&)> done) {
+            host.calls.append("Icon fetch " + site);
+            FetchSiteIcon(site, receiver, std::move(done));
+        };
         services.openHelpTopic = [this](const QString& topic) {
             log.calls.append("Help " + topic);
             return true;
@@ -1455,11 +1460,15 @@ private slots:
         f.host.showsIcons = true;
         const QString page = server.Url(QStringLiteral("/a.html"));
         f.control->FireNavigateComplete2(page);
-        QCOMPARE(f.host.calls.filter("Icon"), QStringList{"Icon none"});
-        QTRY_COMPARE_WITH_TIMEOUT(f.host.calls.filter("Icon").size(), 2, 10000);
-        QCOMPARE(f.host.calls.filter("Icon").last(), QStringLiteral("Icon shown"));
-        // Another page of the same site asks nothing again.
+        const QString fetch = QStringLiteral("Icon fetch 127.0.0.1:%1").arg(server.Port());
+        QCOMPARE(f.host.calls.filter("Icon"), (QStringList{"Icon none", fetch}));
+        QTRY_COMPARE_WITH_TIMEOUT(f.host.calls.filter("Icon").size(), 3, 10000);
+        const QStringList shown{"Icon none", fetch, "Icon shown"};
+        QCOMPARE(f.host.calls.filter("Icon"), shown);
+        // Another page of the same site asks nothing again: no request is
+        // made and the icon shown stays.
         f.control->FireNavigateComplete2(server.Url(QStringLiteral("/b.html")));
+        QCOMPARE(f.host.calls.filter("Icon"), shown);
         QCOMPARE(server.Requests(QStringLiteral("/favicon.ico")).size(), 1);
 
         // Without site icons on the tabs, nothing is fetched.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,9 @@
 #include "view/ViewRegistrySeeds.h"
 
 namespace {
+
+// How long the server holds the held page's response open.
+constexpr int kHeldMs = 4000;
 
 QByteArray Page(const char* title)
 {
@@ -68,7 +72,7 @@ private slots:
         m_server.Route("/alice.html", CTestHttpResponse::Ok(Page("Alice - Example Site")));
         CTestHttpResponse held = CTestHttpResponse::Ok(Page("Held"));
         held.stall = CTestHttpResponse::Stall::AfterHeaders;
-        held.stallMs = 4000;
+        held.stallMs = kHeldMs;
         m_server.Route("/held.html", held);
     }
     void init()
@@ -96,10 +100,24 @@ private slots:
 
     void heldResponseShowsTheGauge()
     {
+        m_server.ClearRequests();
+        // The server holds the response for kHeldMs from the request's arrival,
+        // which comes after this timer starts: while it reads less than that,
+        // the response is still held.
+        QElapsedTimer sinceOpen;
+        sinceOpen.start();
         CCorvaneView* view = OpenSite(m_server.Url(QStringLiteral("/held.html")));
         QVERIFY(view);
-        QVERIFY(WaitUntil([&] { return view->m_nProgress >= 0; }));
+        QVERIFY(WaitUntil([&] {
+            return !m_server.Requests(QStringLiteral("/held.html")).isEmpty() &&
+                   view->m_nProgress >= 0;
+        }));
         QCOMPARE(GaugePixel(QPoint(0, 0)), QColor(0, 0xAA, 0));
+        QVERIFY2(sinceOpen.elapsed() < kHeldMs,
+                 qPrintable(
+                     QStringLiteral("the pixel was read %1 ms after the site was opened, when the "
+                                    "server may have let go")
+                         .arg(sinceOpen.elapsed())));
         // When the server lets go, loading ends and the gauge goes.
         QVERIFY(WaitUntil([&] { return view->m_nProgress < 0; }));
         QVERIFY(GaugePixel(QPoint(0, 0)) != QColor(0, 0xAA, 0));
