@@ -61,8 +61,16 @@ void TypeKey(QLineEdit* edit, QChar character)
     QApplication::sendEvent(edit, &press);
 }
 
+// The boxes are widgets: they go before the application does.
+void DropBars();
+
 std::unique_ptr<CAddressBar> NewBar()
 {
+    static const bool dropAtExit = [] {
+        qAddPostRoutine(DropBars);
+        return true;
+    }();
+    Q_UNUSED(dropAtExit);
     CUrlHistory& history = History();
     auto bar = std::make_unique<CAddressBar>();
     bar->SetRows(TypedEntries());
@@ -74,6 +82,13 @@ std::vector<std::unique_ptr<CAddressBar>> g_freshBars;
 std::vector<std::unique_ptr<CAddressBar>> g_usedBars;  // destroyed untimed
 std::unique_ptr<CAddressBar> g_bar;
 volatile qsizetype g_sink = 0;
+
+void DropBars()
+{
+    g_freshBars.clear();
+    g_usedBars.clear();
+    g_bar.reset();
+}
 
 CBenchRegistrar firstKeystroke(
     {QStringLiteral("Address box: first keystroke (\"s\"), 1,000 typed + 100,000 history"), 20,
