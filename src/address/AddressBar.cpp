@@ -348,19 +348,6 @@ bool CAddressBar::EditKeyPress(QKeyEvent* key)
                 return true;
             }
             break;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            // The closed box would step through the list and run the entry; the
-            // list opens instead (Alt+Down and F4 open it as usual).
-            if (!modifiers.testFlag(Qt::AltModifier)) {
-                if (m_pBox->count() > 0) {
-                    m_pBox->showPopup();
-                }
-                return true;
-            }
-            break;
         default:
             break;
     }

@@ -12,9 +12,10 @@
 //
 // The editing mark says the user is typing: while it is set, a newly loaded
 // page does not replace the text. Keys without Ctrl set it; Return, Ctrl keys,
-// the word moves, losing the focus and SetAddressText clear it.
+// the word moves, losing the focus and SetAddressText clear it. Up, Down,
+// Page Up and Page Down step through the list's entries as in any combo box
+// (the entry's text goes into the field; nothing runs), and so set the mark.
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStringList>
 #include <QToolBar>
