@@ -1,0 +1,74 @@
+// The browser's exit as a user meets it: what the last session file keeps
+// for the next start.
+
+#include <QFile>
+#include <QTest>
+
+#include "CorvaneTest.h"
+#include "E2EProgram.h"
+#include "TestHttpServer.h"
+#include "platform/Registry.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class ExitE2ETest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.Start());
+        m_server.Route(QStringLiteral("/corvx/"), CTestHttpResponse::Ok(E2EPage("Maker")));
+        m_server.Route(QStringLiteral("/a.html"), CTestHttpResponse::Ok(E2EPage("Page A")));
+        m_server.Route(QStringLiteral("/home.html"), CTestHttpResponse::Ok(E2EPage("Home")));
+    }
+
+    void exitWithOnlyBlankSitesLeavesNoLastSession()
+    {
+        CE2EProgram program(m_server.Url(QString()));
+        const QString a = m_server.Url(QStringLiteral("/a.html"));
+        const QString lastSession = program.DataFolder() + QStringLiteral("lastsession.sgp");
+
+        // A run with a page leaves it in the last session.
+        QVERIFY(program.Start({a}));
+        QVERIFY(program.WaitForPage(a, QStringLiteral("Page A")));
+        QCOMPARE(program.Stop(), 0);
+        QVERIFY2(ReadAll(lastSession).contains(a.toUtf8()), ReadAll(lastSession).constData());
+
+        // A run that ends with a blank site only leaves no last session.
+        QVERIFY(program.Start({QStringLiteral("-nosp")}));
+        QVERIFY(program.WaitReady());
+        QCOMPARE(program.Stop(), 0);
+        QVERIFY2(!QFile::exists(lastSession), ReadAll(lastSession).constData());
+
+        // So a start that reopens the last sites shows the home page, not the
+        // page of two runs ago.
+        program.SetSetting(QStringLiteral("SUOpenLastSites"), 1);
+        program.SetSetting(QStringLiteral("SUIEHomePage"), 1);
+        const QString home = m_server.Url(QStringLiteral("/home.html"));
+        CRegistry registry(program.ConfigFolder() + QStringLiteral("registry"));
+        QVERIFY(registry.SetString(RegHive::CurrentUser, QLatin1String(kInternetExplorerMainKey),
+                                   QStringLiteral("Start Page"), home));
+        const qsizetype requestsOfA = m_server.Requests(QStringLiteral("/a.html")).size();
+        QVERIFY(program.Start());
+        QVERIFY(program.WaitForPage(home, QStringLiteral("Home")));
+        QTest::qWait(1000);
+        QVERIFY(!program.Lists(a));
+        QCOMPARE(m_server.Requests(QStringLiteral("/a.html")).size(), requestsOfA);
+        QCOMPARE(program.Stop(), 0);
+    }
+
+private:
+    CTestHttpServer m_server;
+};
+
+CORVANE_TEST_CLASS(ExitE2ETest)
+#include "ExitE2ETest.moc"
