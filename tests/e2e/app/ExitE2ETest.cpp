@@ -1,11 +1,13 @@
 // The browser's exit as a user meets it: what the last session file keeps
-// for the next start.
+// for the next start, and closing the window.
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
 #include "CorvaneTest.h"
 #include "E2EProgram.h"
+#include "TestDisplay.h"
 #include "TestHttpServer.h"
 #include "platform/Registry.h"
 
@@ -15,6 +17,23 @@ QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The browser's main window, once shown (its caption ends with the program's
+// name); 0 when none appears.
+quint32 MainWindowOf(const CTestDisplay& display, qint64 pid)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 15000) {
+        for (const CTestWindow& window : display.ViewableWindows(pid)) {
+            if (window.title.endsWith(QLatin1String("Corvane"))) {
+                return window.id;
+            }
+        }
+        QTest::qWait(100);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -64,6 +83,26 @@ private slots:
         QVERIFY(!program.Lists(a));
         QCOMPARE(m_server.Requests(QStringLiteral("/a.html")).size(), requestsOfA);
         QCOMPARE(program.Stop(), 0);
+    }
+
+    // The close box with nothing running: the browser saves and ends.
+    void closingTheWindowEndsTheBrowser()
+    {
+        CTestDisplay display;
+        QVERIFY(display.Start());
+        CE2EProgram program(m_server.Url(QString()));
+        program.UseDisplay(display.Name());
+        const QString a = m_server.Url(QStringLiteral("/a.html"));
+        QVERIFY(program.Start({a}));
+        QVERIFY(program.WaitForPage(a, QStringLiteral("Page A")));
+        const quint32 mainWindow = MainWindowOf(display, program.ProcessId());
+        QVERIFY(mainWindow != 0);
+        QVERIFY(display.Close(mainWindow));
+        const int exitCode = program.WaitForExit(30000);
+        QVERIFY2(exitCode == 0, qPrintable(program.Output()));
+        QCOMPARE(program.SettingInt(QStringLiteral("NormalExit")), 1);
+        QVERIFY(
+            ReadAll(program.DataFolder() + QStringLiteral("lastsession.sgp")).contains(a.toUtf8()));
     }
 
 private:
