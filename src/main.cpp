@@ -4,6 +4,7 @@
 #include "address/AliasTable.h"
 #include "address/SiteNames.h"
 #include "app/CorvaneApp.h"
+#include "app/DownloadTracker.h"
 #include "app/Settings.h"
 #include "frame/MainFrame.h"
 #include "frame/tabbar/TabBar.h"
@@ -14,6 +15,7 @@
 #include "view/EngineSchemes.h"
 #include "view/UrlHistory.h"
 #include "view/ViewRegistrySeeds.h"
+#include "view/WebEngineControl.h"
 
 int main(int argc, char** argv)
 {
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
     if (!promptFolder.isEmpty()) {
         filePrompter = std::make_unique<CFilePrompter>(promptFolder);
         CPrompter::SetCurrent(filePrompter.get());
+        // ... and save downloads under the name offered, as OK in the dialog does.
+        CWebEngineControl::SetSaveFileChooser([](const QString& suggested) { return suggested; });
     }
 
     CCorvaneApp app;
@@ -66,6 +70,8 @@ int main(int argc, char** argv)
             frame->AddressBar()->SaveTypedAddresses(CRegistry::Instance());
         }
     };
+    // Closing the window while a download runs waits, hidden, for its end.
+    hooks.downloadsInProgress = [] { return CDownloadTracker::Instance().AnyRunning(); };
     hooks.enableAddressCompletion = [&] {
         if (frame) {
             frame->AddressBar()->EnableAddressAutoComplete(&CUrlHistory::Instance());

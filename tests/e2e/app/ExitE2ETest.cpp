@@ -1,8 +1,10 @@
 // The browser's exit as a user meets it: what the last session file keeps
-// for the next start, and closing the window.
+// for the next start, and closing the window while a download runs.
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include "CorvaneTest.h"
@@ -12,6 +14,19 @@
 #include "platform/Registry.h"
 
 namespace {
+
+constexpr qint64 kDownloadBytes = 2 * 1024 * 1024;
+
+// 2 MiB in which a lost or repeated piece shows.
+QByteArray DownloadBody()
+{
+    QByteArray body;
+    body.reserve(kDownloadBytes);
+    for (quint32 i = 0; body.size() < kDownloadBytes; ++i) {
+        body.append(reinterpret_cast<const char*>(&i), sizeof i);
+    }
+    return body;
+}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -48,6 +63,13 @@ private slots:
         m_server.Route(QStringLiteral("/corvx/"), CTestHttpResponse::Ok(E2EPage("Maker")));
         m_server.Route(QStringLiteral("/a.html"), CTestHttpResponse::Ok(E2EPage("Page A")));
         m_server.Route(QStringLiteral("/home.html"), CTestHttpResponse::Ok(E2EPage("Home")));
+        CTestHttpResponse download =
+            CTestHttpResponse::Ok(DownloadBody(), "application/octet-stream");
+        download.WithHeader("Content-Disposition", "attachment; filename=\"big.bin\"");
+        // About ten seconds: time to close the window while it runs.
+        download.trickleBytes = 32 * 1024;
+        download.trickleMs = 150;
+        m_server.Route(QStringLiteral("/big.bin"), download);
     }
 
     void exitWithOnlyBlankSitesLeavesNoLastSession()
@@ -103,6 +125,49 @@ private slots:
         QCOMPARE(program.SettingInt(QStringLiteral("NormalExit")), 1);
         QVERIFY(
             ReadAll(program.DataFolder() + QStringLiteral("lastsession.sgp")).contains(a.toUtf8()));
+    }
+
+    void closingDuringADownloadWaitsHiddenForItsEnd()
+    {
+        CTestDisplay display;
+        QVERIFY(display.Start());
+        CE2EProgram program(m_server.Url(QString()));
+        program.UseDisplay(display.Name());
+        const QString target = program.Home() + QStringLiteral("/Downloads/big.bin");
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        QVERIFY(program.Start({QStringLiteral("-nosp")}));
+        QVERIFY(program.WaitReady());
+        const qint64 pid = program.ProcessId();
+        const quint32 mainWindow = MainWindowOf(display, pid);
+        QVERIFY(mainWindow != 0);
+
+        QCOMPARE(program.HandOver({m_server.Url(QStringLiteral("/big.bin"))}), 0);
+        // The download has begun once its first bytes are on disk.
+        const auto written = [&] {
+            qint64 bytes = 0;
+            for (const QFileInfo& file :
+                 QDir(QFileInfo(target).absolutePath()).entryInfoList(QDir::Files)) {
+                bytes = qMax(bytes, file.size());
+            }
+            return bytes;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(written() > 0, 15000);
+
+        QVERIFY(display.Close(mainWindow));
+        QTRY_VERIFY_WITH_TIMEOUT(display.ViewableWindows(pid).isEmpty(), 5000);
+        QVERIFY(program.IsRunning());
+        // Still running: the window went before the download ended.
+        QVERIFY(written() < kDownloadBytes);
+        QTest::qWait(1500);
+        QVERIFY(program.IsRunning());
+        QVERIFY(display.ViewableWindows(pid).isEmpty());
+
+        // The last piece arrives, and the browser ends by itself.
+        const int exitCode = program.WaitForExit(60000);
+        QVERIFY2(exitCode == 0, qPrintable(program.Output()));
+        QCOMPARE(QFileInfo(target).size(), kDownloadBytes);
+        QVERIFY(ReadAll(target) == DownloadBody());
+        QCOMPARE(program.SettingInt(QStringLiteral("NormalExit")), 1);
     }
 
 private:
