@@ -7,6 +7,7 @@
 #include "address/SiteNames.h"
 #include "app/CommandLine.h"
 #include "app/CorvaneApp.h"
+#include "app/DownloadTracker.h"
 #include "app/Settings.h"
 #include "frame/MainFrame.h"
 #include "frame/tabbar/TabBar.h"
@@ -20,6 +21,7 @@
 #include "view/UrlHistory.h"
 #include "view/ViewRegistrySeeds.h"
 #include "view/ViewServices.h"
+#include "view/WebEngineControl.h"
 
 int main(int argc, char** argv)
 {
@@ -55,6 +57,8 @@ int main(int argc, char** argv)
     if (!promptFolder.isEmpty()) {
         filePrompter = std::make_unique<CFilePrompter>(promptFolder);
         CPrompter::SetCurrent(filePrompter.get());
+        // ... and save downloads under the name offered, as OK in the dialog does.
+        CWebEngineControl::SetSaveFileChooser([](const QString& suggested) { return suggested; });
     }
 
     CCorvaneApp app;
@@ -91,6 +95,8 @@ int main(int argc, char** argv)
             frame->AddressBar()->SaveTypedAddresses(CRegistry::Instance());
         }
     };
+    // Closing the window while a download runs waits, hidden, for its end.
+    hooks.downloadsInProgress = [] { return CDownloadTracker::Instance().AnyRunning(); };
     hooks.enableAddressCompletion = [&] {
         if (frame) {
             frame->AddressBar()->EnableAddressAutoComplete(&CUrlHistory::Instance());

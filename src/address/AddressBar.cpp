@@ -34,7 +34,6 @@ constexpr int kListHeight = 200;
 constexpr int kInitialWidth = 180;
 constexpr int kIconMargin = 2;
 constexpr int kMaxCandidates = 50;
-constexpr qint64 kHistoryIndexMaxAgeMs = 60 * 1000;
 
 // The Go button's arrow: normal (bitmap 250) and hot (bitmap 249).
 QPixmap GoArrow(bool hot)
@@ -349,19 +348,6 @@ bool CAddressBar::EditKeyPress(QKeyEvent* key)
                 return true;
             }
             break;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            // The closed box would step through the list and run the entry; the
-            // list opens instead (Alt+Down and F4 open it as usual).
-            if (!modifiers.testFlag(Qt::AltModifier)) {
-                if (m_pBox->count() > 0) {
-                    m_pBox->showPopup();
-                }
-                return true;
-            }
-            break;
         default:
             break;
     }
@@ -378,12 +364,6 @@ bool CAddressBar::eventFilter(QObject* watched, QEvent* event)
                 return EditKeyPress(static_cast<QKeyEvent*>(event));
             case QEvent::FocusOut:
                 m_bEditing = false;
-                break;
-            case QEvent::FocusIn:
-                if (m_historyIndexedAt < 0 ||
-                    m_clock.elapsed() - m_historyIndexedAt > kHistoryIndexMaxAgeMs) {
-                    m_bHistoryIndexStale = true;
-                }
                 break;
             case QEvent::Resize:
                 PlaceIcon();
@@ -473,7 +453,7 @@ void CAddressBar::dropEvent(QDropEvent* event)
 
 void CAddressBar::EnableAddressAutoComplete(CUrlHistory* history)
 {
-    m_pHistory = history;
+    m_candidates.SetHistory(history && history->IsAvailable() ? history : nullptr);
     if (m_pUrlCompleter) {
         return;
     }
@@ -489,8 +469,6 @@ void CAddressBar::EnableAddressAutoComplete(CUrlHistory* history)
     m_pFileCompleter = new QCompleter(m_pFiles, this);
     m_pFileCompleter->setCompletionMode(QCompleter::PopupCompletion);
     m_pFileCompleter->setCaseSensitivity(Qt::CaseSensitive);
-
-    m_bHistoryIndexStale = true;
 }
 
 QCompleter* CAddressBar::Completer() const
@@ -498,44 +476,13 @@ QCompleter* CAddressBar::Completer() const
     return m_pBox->lineEdit()->completer();
 }
 
-void CAddressBar::RefreshCompletionSources()
-{
-    if (m_bTypedIndexStale) {
-        m_typedIndex.SetEntries(Rows(), QStringList());
-        m_bTypedIndexStale = false;
-    }
-    if (m_bHistoryIndexStale) {
-        QStringList history;
-        if (m_pHistory && m_pHistory->IsAvailable()) {
-            const QList<CUrlHistoryEntry> entries = m_pHistory->EnumUrls();
-            history.reserve(entries.size());
-            for (const CUrlHistoryEntry& entry : entries) {
-                history.append(entry.url);
-            }
-        }
-        m_historyIndex.SetEntries(QStringList(), history);
-        m_bHistoryIndexStale = false;
-        if (!m_clock.isValid()) {
-            m_clock.start();
-        }
-        m_historyIndexedAt = m_clock.elapsed();
-    }
-}
-
 QStringList CAddressBar::CompletionsFor(const QString& text)
 {
-    RefreshCompletionSources();
-    QStringList candidates = m_typedIndex.Candidates(text, kMaxCandidates);
-    const QStringList history = m_historyIndex.Candidates(text, kMaxCandidates);
-    for (const QString& entry : history) {
-        if (candidates.size() >= kMaxCandidates) {
-            break;
-        }
-        if (!candidates.contains(entry, Qt::CaseInsensitive)) {
-            candidates.append(entry);
-        }
+    if (m_bTypedIndexStale) {
+        m_candidates.SetTyped(Rows());
+        m_bTypedIndexStale = false;
     }
-    return candidates;
+    return m_candidates.For(text, kMaxCandidates);
 }
 
 void CAddressBar::TextEdited(const QString& text)

@@ -12,9 +12,10 @@
 //
 // The editing mark says the user is typing: while it is set, a newly loaded
 // page does not replace the text. Keys without Ctrl set it; Return, Ctrl keys,
-// the word moves, losing the focus and SetAddressText clear it.
+// the word moves, losing the focus and SetAddressText clear it. Up, Down,
+// Page Up and Page Down step through the list's entries as in any combo box
+// (the entry's text goes into the field; nothing runs), and so set the mark.
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStringList>
 #include <QToolBar>
@@ -128,7 +129,6 @@ private:
     void RunEnter(Qt::KeyboardModifiers modifiers);
     void StartIconDrag();
     void TextEdited(const QString& text);
-    void RefreshCompletionSources();
     void PlaceIcon();
 
     QComboBox* m_pBox = nullptr;
@@ -143,18 +143,12 @@ private:
     QPoint m_dragStart;
     bool m_bDragArmed = false;
 
-    // Completion.
-    CUrlHistory* m_pHistory = nullptr;
-    // Typed addresses are indexed whenever the list changes; the history,
-    // which can be large, at most once a minute when the box gets the focus.
-    CAddressCompletionIndex m_typedIndex;
-    CAddressCompletionIndex m_historyIndex;
-    QElapsedTimer m_clock;
-    qint64 m_historyIndexedAt = -1;  // m_clock milliseconds
+    // Completion: the typed addresses are indexed again after the list
+    // changed; the history answers each keystroke itself.
+    CAddressCandidates m_candidates;
     QCompleter* m_pUrlCompleter = nullptr;
     QCompleter* m_pFileCompleter = nullptr;
     QStringListModel* m_pCandidates = nullptr;
     QFileSystemModel* m_pFiles = nullptr;
     bool m_bTypedIndexStale = true;
-    bool m_bHistoryIndexStale = true;
 };

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include "view/UrlHistory.h"
+
 #include <algorithm>
 
 void CAddressCompletionIndex::SetEntries(const QStringList& typed, const QStringList& history)
@@ -13,21 +15,17 @@ void CAddressCompletionIndex::SetEntries(const QStringList& typed, const QString
         if (entry.isEmpty()) {
             return;
         }
-        QString key = entry.toLower();
-        if (seen.contains(key)) {
+        const CUrlMatchKeys keys = UrlMatchKeys(entry);
+        if (seen.contains(keys.whole)) {
             return;
         }
-        seen.insert(key);
+        seen.insert(keys.whole);
         const int index = static_cast<int>(m_entries.size());
         m_entries.append(entry);
-        m_keys.emplace_back(key, index);
-        const qsizetype scheme = key.indexOf(QLatin1String("://"));
-        if (scheme > 0) {
-            key = key.mid(scheme + 3);
-            m_keys.emplace_back(key, index);
-        }
-        if (key.startsWith(QLatin1String("www."))) {
-            m_keys.emplace_back(key.mid(4), index);
+        for (const QString& key : {keys.whole, keys.pastScheme, keys.pastWww}) {
+            if (!key.isEmpty()) {
+                m_keys.emplace_back(key, index);
+            }
         }
     };
     for (const QString& entry : typed) {
@@ -64,4 +62,21 @@ QStringList CAddressCompletionIndex::Candidates(const QString& text, int maxCoun
         }
     }
     return result;
+}
+
+QStringList CAddressCandidates::For(const QString& text, int maxCount) const
+{
+    QStringList candidates = m_typed.Candidates(text, maxCount);
+    if (!m_pHistory || candidates.size() >= maxCount) {
+        return candidates;
+    }
+    for (const QString& url : m_pHistory->UrlsWithPrefix(text, maxCount)) {
+        if (candidates.size() >= maxCount) {
+            break;
+        }
+        if (!candidates.contains(url, Qt::CaseInsensitive)) {
+            candidates.append(url);
+        }
+    }
+    return candidates;
 }

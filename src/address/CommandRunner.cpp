@@ -64,16 +64,32 @@ const CFolderKeyword kFolderKeywords[] = {
 struct CFolderCommand
 {
     int id;
-    const char* keyword;
+    const char* keyword;  // the command line it runs
+    const char* name;     // its menu text, before translation
 };
 
 const CFolderCommand kFolderCommands[] = {
-    {32917, "my computer"}, {32918, "desktop"},      {32919, "ctrl"},      {32920, "system"},
-    {32921, "recbin"},      {32922, "cookies"},      {32923, "favorites"}, {32924, "history"},
-    {32925, "cache"},       {32926, "my documents"}, {32928, "nethood"},   {32929, "printers"},
-    {32930, "myprof"},      {32931, "recdoc"},       {32932, "windows"},   {32933, "startup"},
-    {32934, "cstartup"},    {32935, "smenu"},        {32936, "prog"},      {32937, "csmenu"},
-    {32938, "mypic"},
+    {32917, "my computer", "My Computer"},
+    {32918, "desktop", "Desktop"},
+    {32919, "ctrl", "Control Panel"},
+    {32920, "system", "System Folder"},
+    {32921, "recbin", "Recycle Bin"},
+    {32922, "cookies", "Cookies"},
+    {32923, "favorites", "Favorites"},
+    {32924, "history", "History"},
+    {32925, "cache", "Internet Cache"},
+    {32926, "my documents", "My Documents"},
+    {32928, "nethood", "Network Neighborhood"},
+    {32929, "printers", "Printers"},
+    {32930, "myprof", "My Profile"},
+    {32931, "recdoc", "Recent Documents"},
+    {32932, "windows", "Windows Folder"},
+    {32933, "startup", "Startup"},
+    {32934, "cstartup", "Common Startup"},
+    {32935, "smenu", "Start Menu"},
+    {32936, "prog", "Program Files"},
+    {32937, "csmenu", "Common Start Menu"},
+    {32938, "mypic", "My Pictures"},
 };
 
 const char kFailedQuestion[] =
@@ -450,6 +466,16 @@ QString CCommandRunner::SpecialFolderCommandKeyword(int id)
     for (const CFolderCommand& entry : kFolderCommands) {
         if (entry.id == id) {
             return QLatin1String(entry.keyword);
+        }
+    }
+    return QString();
+}
+
+QString CCommandRunner::SpecialFolderCommandName(int id)
+{
+    for (const CFolderCommand& entry : kFolderCommands) {
+        if (entry.id == id) {
+            return QLatin1String(entry.name);
         }
     }
     return QString();

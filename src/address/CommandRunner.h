@@ -72,6 +72,8 @@ public:
     // A special-folder command (32917-32938); false for any other id.
     bool RunSpecialFolderCommand(int id);
     static QString SpecialFolderCommandKeyword(int id);
+    // Its menu text ("Control Panel"), untranslated; empty for any other id.
+    static QString SpecialFolderCommandName(int id);
 
     // The shell folder of a keyword (compared exactly) as a CSIDL, or -1.
     static int SpecialFolderCsidl(const QString& keyword);

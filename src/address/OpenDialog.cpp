@@ -52,19 +52,25 @@ COpenDialog::COpenDialog(QWidget* parent, CUrlHistory* history) : QDialog(parent
     m_pAddress->addItems(typed);
     m_pAddress->setEditText(QString());
 
-    QStringList candidates = typed;
-    if (history && history->IsAvailable()) {
-        const QList<CUrlHistoryEntry> entries = history->EnumUrls();
-        for (const CUrlHistoryEntry& entry : entries) {
-            candidates.append(entry.url);
-        }
-    }
-    candidates.removeDuplicates();
-    m_pCompleter = new QCompleter(new QStringListModel(candidates, this), this);
+    // Completion by prefix, as in the address box: the history answers each
+    // keystroke, so opening the dialog reads none of it.
+    m_candidates.SetTyped(typed);
+    m_candidates.SetHistory(history && history->IsAvailable() ? history : nullptr);
+    m_pCandidates = new QStringListModel(this);
+    m_pCompleter = new QCompleter(m_pCandidates, this);
+    m_pCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     m_pCompleter->setCaseSensitivity(Qt::CaseInsensitive);
-    m_pCompleter->setFilterMode(Qt::MatchContains);
     m_pAddress->setCompleter(m_pCompleter);
     m_pCompleter->popup()->installEventFilter(this);
+    connect(m_pAddress->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QStringList candidates = m_candidates.For(text);
+        m_pCandidates->setStringList(candidates);
+        if (candidates.isEmpty()) {
+            m_pCompleter->popup()->hide();
+        } else {
+            m_pCompleter->complete();
+        }
+    });
 
     auto* browse = new QPushButton(Translate(QStringLiteral("&Browse...")), this);
     browse->setObjectName(QStringLiteral("1081"));

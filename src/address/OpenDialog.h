@@ -2,17 +2,21 @@
 
 // File > Open (dialog 173): an address or a file to open. The editable combo
 // box (1082) lists the typed addresses and completes from them and from the
-// address history (Tab takes the highlighted completion); the browse button
-// (1081) picks a file; the prompt (1155) names the program.
+// address history by prefix, as the address box does (Tab takes the
+// highlighted completion); the browse button (1081) picks a file; the prompt
+// (1155) names the program.
 
 #include <QDialog>
 #include <QStringList>
+
+#include "address/AddressCompletion.h"
 
 class CCommandRunner;
 class CRegistry;
 class CUrlHistory;
 class QComboBox;
 class QCompleter;
+class QStringListModel;
 
 class COpenDialog : public QDialog
 {
@@ -45,4 +49,6 @@ private:
 
     QComboBox* m_pAddress = nullptr;
     QCompleter* m_pCompleter = nullptr;
+    QStringListModel* m_pCandidates = nullptr;
+    CAddressCandidates m_candidates;
 };

@@ -54,7 +54,9 @@ public:
     virtual int OpenGroupFile(const QString& path) = 0;
     // Opens the group of that name (or path) as the Groups menu does.
     virtual void OpenGroup(const QString& nameOrPath) = 0;
-    // Writes the open sites to a group file, atomically.
+    // Writes the open sites to a group file, atomically. With no site to
+    // write, the session snapshots (lastsession.sgp, autosave.sgp) are
+    // removed and any other file keeps its content.
     virtual bool SaveOpenSites(const QString& path) = 0;
 };
 

@@ -483,6 +483,9 @@ void CMainFrame::OnCloseRequest()
     }
     m_bCloseApproved = true;
     close();
+    // The exit hid the window first, and closing a hidden window is not the
+    // closing of the last shown one that would end the event loop by itself.
+    QCoreApplication::quit();
 }
 
 void CMainFrame::customEvent(QEvent* event)

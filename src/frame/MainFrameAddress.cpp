@@ -92,15 +92,14 @@ void CMainFrame::RegisterAddressCommands()
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)});
     c.Register(Cmd::ID_SEARCH_THE_WEB, Translate(QStringLiteral("Search the &Web")),
                [this] { m_pRunner->SearchTheWeb(); });
-    c.Register(Cmd::ID_HOME, Translate(QStringLiteral("&Home Page")),
-               [this] { m_pRunner->GoHome(); });
+    c.Register(Cmd::ID_HOME, Translate(QStringLiteral("&Home")), [this] { m_pRunner->GoHome(); });
     c.Register(Cmd::ID_HOME_IN_NEW_SITE, Translate(QStringLiteral("Home Page in &New Site")),
                [this] { m_pRunner->GoHomeInNewSite(); }, {},
                {QKeySequence(Qt::ALT | Qt::Key_Home)});
     for (int id = Cmd::ID_FOLDER_FIRST; id <= Cmd::ID_FOLDER_LAST; ++id) {
-        const QString keyword = CCommandRunner::SpecialFolderCommandKeyword(id);
-        if (!keyword.isEmpty()) {
-            c.Register(id, keyword, [this, id] { m_pRunner->RunSpecialFolderCommand(id); });
+        const QString name = CCommandRunner::SpecialFolderCommandName(id);
+        if (!name.isEmpty()) {
+            c.Register(id, Translate(name), [this, id] { m_pRunner->RunSpecialFolderCommand(id); });
         }
     }
 }

@@ -1,15 +1,30 @@
 #include "groups/GroupFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 #include "app/DataFolderSetup.h"
 #include "platform/FileUtil.h"
+#include "platform/Folders.h"
 #include "platform/TextCodec.h"
 
 namespace {
 // Longer lines are read in pieces of this many characters, each a line.
 constexpr int kMaxLineLength = 1023;
+
+// The session snapshots stand for the sites open at one moment: an old one
+// must not outlive a moment with nothing to keep, or the next start or crash
+// recovery would bring back sites the user had closed. Every other group file
+// (b4closeall.sgp, the user's groups) keeps its content then.
+bool IsSessionSnapshot(const QString& path)
+{
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QDir data(GetDataFolder());
+    return file == QDir::cleanPath(data.absoluteFilePath(QStringLiteral("lastsession.sgp"))) ||
+           file == QDir::cleanPath(data.absoluteFilePath(QStringLiteral("autosave.sgp")));
+}
 }  // namespace
 
 QString CGroupFiles::ResolveGroupPath(const QString& nameOrPath)
@@ -68,6 +83,10 @@ bool CGroupFiles::SaveOpenSites(const QString& path)
         entries.append(DisplayedAddress(url));
     }
     if (entries.isEmpty()) {
+        if (IsSessionSnapshot(path)) {
+            QFile::remove(path);
+            return !QFileInfo::exists(path);
+        }
         return true;  // an existing file keeps its content
     }
     return WriteTextFile8(path, entries.join(QLatin1Char('\n')) + QLatin1Char('\n'));

@@ -22,6 +22,8 @@ public:
 
     int OpenGroupFile(const QString& path) override;
     void OpenGroup(const QString& nameOrPath) override;
+    // Sites showing nothing or an about: page are left out; false when the
+    // file could not be written or removed.
     bool SaveOpenSites(const QString& path) override;
 
 private:

@@ -6,6 +6,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <QSet>
+
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -14,7 +17,33 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 1: the addresses; 2: their match keys, indexed for completion.
+constexpr int kSchemaVersion = 2;
+
+// The smallest text above every text that begins with `prefix`, in the
+// database's order (code points, as UTF-8 compares); null when there is none.
+QString PrefixUpperBound(const QString& prefix)
+{
+    QList<uint> points = prefix.toUcs4();
+    while (!points.isEmpty()) {
+        uint last = points.takeLast();
+        if (last < 0x10FFFF) {
+            ++last;
+            if (last >= 0xD800 && last <= 0xDFFF) {
+                last = 0xE000;  // no text holds a lone surrogate
+            }
+            points.append(last);
+            return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()),
+                                     points.size());
+        }
+    }
+    return QString();
+}
+
+QVariant NullIfEmpty(const QString& key)
+{
+    return key.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(key);
+}
 
 qint64 SystemClock()
 {
@@ -34,6 +63,22 @@ std::unique_ptr<CUrlHistory>& InstancePointer()
 }
 
 }  // namespace
+
+CUrlMatchKeys UrlMatchKeys(const QString& url)
+{
+    CUrlMatchKeys keys;
+    keys.whole = url.toLower();
+    QString rest = keys.whole;
+    const qsizetype scheme = rest.indexOf(QLatin1String("://"));
+    if (scheme > 0) {
+        rest = rest.mid(scheme + 3);
+        keys.pastScheme = rest;
+    }
+    if (rest.startsWith(QLatin1String("www."))) {
+        keys.pastWww = rest.mid(4);
+    }
+    return keys;
+}
 
 CUrlHistory::CUrlHistory(const QString& path)
     : m_strPath(path), m_strConnection(NextConnectionName()), m_clock(SystemClock)
@@ -114,12 +159,64 @@ bool CUrlHistory::CreateSchema()
     if (version > kSchemaVersion) {
         return false;  // made by a newer program: leave it alone
     }
-    return query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS urls ("
-                                     "url TEXT NOT NULL UNIQUE, "
-                                     "title TEXT NOT NULL DEFAULT '', "
-                                     "last_visited INTEGER NOT NULL, "
-                                     "last_updated INTEGER NOT NULL)")) &&
-           query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    if (version == kSchemaVersion) {
+        return true;
+    }
+    // Made new, or brought up from an older version, in one transaction.
+    if (!db.transaction()) {
+        return false;
+    }
+    const bool made = query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS urls ("
+                                                "url TEXT NOT NULL UNIQUE, "
+                                                "title TEXT NOT NULL DEFAULT '', "
+                                                "last_visited INTEGER NOT NULL, "
+                                                "last_updated INTEGER NOT NULL)")) &&
+                      AddMatchKeys() &&
+                      query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    if (!made) {
+        db.rollback();
+        return false;
+    }
+    return db.commit();
+}
+
+// The match keys of every address, in columns of their own, each with an
+// index: a prefix is then a range of each index.
+bool CUrlHistory::AddMatchKeys()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("ALTER TABLE urls ADD COLUMN key_whole TEXT")) ||
+        !query.exec(QStringLiteral("ALTER TABLE urls ADD COLUMN key_past_scheme TEXT")) ||
+        !query.exec(QStringLiteral("ALTER TABLE urls ADD COLUMN key_past_www TEXT"))) {
+        return false;
+    }
+    QList<QPair<qint64, QString>> rows;
+    if (!query.exec(QStringLiteral("SELECT rowid, url FROM urls"))) {
+        return false;
+    }
+    while (query.next()) {
+        rows.append({query.value(0).toLongLong(), query.value(1).toString()});
+    }
+    query.finish();
+    query.prepare(
+        QStringLiteral("UPDATE urls SET key_whole = ?, key_past_scheme = ?, "
+                       "key_past_www = ? WHERE rowid = ?"));
+    for (const auto& [rowid, url] : rows) {
+        const CUrlMatchKeys keys = UrlMatchKeys(url);
+        query.addBindValue(keys.whole);
+        query.addBindValue(NullIfEmpty(keys.pastScheme));
+        query.addBindValue(NullIfEmpty(keys.pastWww));
+        query.addBindValue(rowid);
+        if (!query.exec()) {
+            return false;
+        }
+    }
+    return query.exec(QStringLiteral("CREATE INDEX urls_key_whole ON urls (key_whole)")) &&
+           query.exec(QStringLiteral("CREATE INDEX urls_key_past_scheme ON urls "
+                                     "(key_past_scheme) WHERE key_past_scheme IS NOT NULL")) &&
+           query.exec(QStringLiteral("CREATE INDEX urls_key_past_www ON urls "
+                                     "(key_past_www) WHERE key_past_www IS NOT NULL"));
 }
 
 bool CUrlHistory::AddUrl(const QString& url)
@@ -128,13 +225,18 @@ bool CUrlHistory::AddUrl(const QString& url)
         return false;
     }
     const qint64 now = m_clock();
+    const CUrlMatchKeys keys = UrlMatchKeys(url);
     QSqlQuery query(QSqlDatabase::database(m_strConnection, false));
-    query.prepare(QStringLiteral(
-        "INSERT INTO urls (url, title, last_visited, last_updated) VALUES (?, '', ?, ?) "
-        "ON CONFLICT(url) DO UPDATE SET last_visited = excluded.last_visited"));
+    query.prepare(
+        QStringLiteral("INSERT INTO urls (url, title, last_visited, last_updated, key_whole, "
+                       "key_past_scheme, key_past_www) VALUES (?, '', ?, ?, ?, ?, ?) "
+                       "ON CONFLICT(url) DO UPDATE SET last_visited = excluded.last_visited"));
     query.addBindValue(url);
     query.addBindValue(now);
     query.addBindValue(now);
+    query.addBindValue(keys.whole);
+    query.addBindValue(NullIfEmpty(keys.pastScheme));
+    query.addBindValue(NullIfEmpty(keys.pastWww));
     return query.exec();
 }
 
@@ -167,6 +269,59 @@ QList<CUrlHistoryEntry> CUrlHistory::EnumUrls() const
                         query.value(2).toLongLong(), query.value(3).toLongLong()});
     }
     return entries;
+}
+
+QStringList CUrlHistory::UrlsWithPrefix(const QString& prefix, int maxCount) const
+{
+    QStringList urls;
+    if (!m_bAvailable || prefix.isEmpty() || maxCount <= 0) {
+        return urls;
+    }
+    const QString low = prefix.toLower();
+    const QString high = PrefixUpperBound(low);
+    // One range of each key's index, each cut at maxCount; an address found
+    // by several keys counts once, at its first key.
+    static const char* const kRanges[][2] = {
+        {"SELECT key_whole, url FROM urls WHERE key_whole >= ? ORDER BY key_whole LIMIT ?",
+         "SELECT key_whole, url FROM urls WHERE key_whole >= ? AND key_whole < ? "
+         "ORDER BY key_whole LIMIT ?"},
+        {"SELECT key_past_scheme, url FROM urls WHERE key_past_scheme >= ? "
+         "ORDER BY key_past_scheme LIMIT ?",
+         "SELECT key_past_scheme, url FROM urls WHERE key_past_scheme >= ? AND "
+         "key_past_scheme < ? ORDER BY key_past_scheme LIMIT ?"},
+        {"SELECT key_past_www, url FROM urls WHERE key_past_www >= ? "
+         "ORDER BY key_past_www LIMIT ?",
+         "SELECT key_past_www, url FROM urls WHERE key_past_www >= ? AND key_past_www < ? "
+         "ORDER BY key_past_www LIMIT ?"},
+    };
+    QList<QPair<QString, QString>> found;  // key, address
+    QSqlQuery query(QSqlDatabase::database(m_strConnection, false));
+    for (const auto& range : kRanges) {
+        query.prepare(QLatin1String(range[high.isNull() ? 0 : 1]));
+        query.addBindValue(low);
+        if (!high.isNull()) {
+            query.addBindValue(high);
+        }
+        query.addBindValue(maxCount);
+        if (!query.exec()) {
+            return urls;
+        }
+        while (query.next()) {
+            found.append({query.value(0).toString(), query.value(1).toString()});
+        }
+    }
+    std::sort(found.begin(), found.end());
+    QSet<QString> seen;
+    for (const auto& [key, url] : std::as_const(found)) {
+        if (urls.size() >= maxCount) {
+            break;
+        }
+        if (!seen.contains(url)) {
+            seen.insert(url);
+            urls.append(url);
+        }
+    }
+    return urls;
 }
 
 bool CUrlHistory::DeleteUrl(const QString& url)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct CUrlHistoryEntry
 {
@@ -15,6 +16,18 @@ struct CUrlHistoryEntry
     qint64 lastVisited = 0;  // UTC milliseconds
     qint64 lastUpdated = 0;
 };
+
+// The texts an address is found by while typing, all in lower case: the
+// address; the address past its "scheme://" (null without one); and past a
+// "www." that then begins it (null without one). "exa" thus finds
+// "http://www.example.com/".
+struct CUrlMatchKeys
+{
+    QString whole;
+    QString pastScheme;
+    QString pastWww;
+};
+CUrlMatchKeys UrlMatchKeys(const QString& url);
 
 class CUrlHistory
 {
@@ -38,6 +51,10 @@ public:
     // Sets the title of an address already in the history.
     bool SetTitle(const QString& url, const QString& title);
     QList<CUrlHistoryEntry> EnumUrls() const;
+    // The addresses one of whose match keys begins with `prefix` without
+    // regard to case, at most `maxCount`, in the order of the key that
+    // matched; none for an empty prefix. Reads only the matches (indexed).
+    QStringList UrlsWithPrefix(const QString& prefix, int maxCount = 50) const;
     bool DeleteUrl(const QString& url);
     bool ClearHistory();
 
@@ -47,6 +64,7 @@ public:
 private:
     bool Open();
     bool CreateSchema();
+    bool AddMatchKeys();
 
     QString m_strPath;
     QString m_strConnection;

@@ -21,6 +21,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "app/DownloadTracker.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/SafeFileName.h"
@@ -557,6 +558,19 @@ void CWebEngineControl::OnDownloadRequested(QWebEngineDownloadRequest* download)
     item->setDownloadDirectory(target.absolutePath());
     item->setDownloadFileName(target.fileName());
     item->accept();
+    // The download outlives its page and this control: the tracker keeps the
+    // browser alive until it ends (an interrupted one may be resumed).
+    const auto report = [download = item.data()] {
+        const auto state = download->state();
+        if (state == QWebEngineDownloadRequest::DownloadRequested ||
+            state == QWebEngineDownloadRequest::DownloadInProgress) {
+            CDownloadTracker::Instance().Started(download);
+        } else {
+            CDownloadTracker::Instance().Finished(download);
+        }
+    };
+    connect(item, &QWebEngineDownloadRequest::stateChanged, item, report);
+    report();
 
     auto* progress = new QProgressDialog(tr("Downloading %1").arg(target.fileName()), tr("Cancel"),
                                          0, 100, m_pView);

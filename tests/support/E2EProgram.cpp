@@ -225,6 +225,30 @@ bool CE2EProgram::IsRunning() const
     return !m_browsers.isEmpty() && m_browsers.last()->process->state() == QProcess::Running;
 }
 
+qint64 CE2EProgram::ProcessId() const
+{
+    return m_browsers.isEmpty() ? 0 : m_browsers.last()->process->processId();
+}
+
+int CE2EProgram::WaitForExit(int timeoutMs)
+{
+    if (m_browsers.isEmpty()) {
+        return -1;
+    }
+    QProcess* process = m_browsers.last()->process.get();
+    if (!process->waitForFinished(timeoutMs)) {
+        return -1;
+    }
+    return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+}
+
+void CE2EProgram::UseDisplay(const QString& display)
+{
+    m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_env.insert(QStringLiteral("DISPLAY"), display);
+    m_env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+}
+
 int CE2EProgram::RunningBrowsers() const
 {
     int running = 0;

@@ -53,6 +53,14 @@ public:
     void Crash();
     bool IsRunning() const;
     int RunningBrowsers() const;
+    // The newest browser's process id (0 when none was started).
+    qint64 ProcessId() const;
+    // Waits until the newest browser ends by itself. Returns the exit code, -1
+    // when it did not end within the time or crashed.
+    int WaitForExit(int timeoutMs = 30000);
+    // Browsers started from now on show their windows on that X display
+    // (CTestDisplay) instead of the offscreen platform.
+    void UseDisplay(const QString& display);
 
     QString Home() const { return m_home.path(); }
     QString DataFolder() const;

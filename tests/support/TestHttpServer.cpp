@@ -175,10 +175,38 @@ private:
                                [this] { m_socket->disconnectFromHost(); });
             return;
         }
+        if (!head && response.trickleBytes > 0) {
+            m_socket->write(out);
+            Trickle(response.body, qMax(1, response.trickleMs), response.trickleBytes, close);
+            return;
+        }
         if (!head) {
             out += response.body;
         }
         m_socket->write(out);
+        Done(close);
+    }
+
+    // Sends the body one piece per interval, then ends the answer.
+    void Trickle(const QByteArray& body, int intervalMs, qint64 pieceBytes, bool close)
+    {
+        auto* timer = new QTimer(this);
+        timer->setInterval(intervalMs);
+        connect(timer, &QTimer::timeout, this,
+                [this, timer, body, pieceBytes, close, sent = qint64(0)]() mutable {
+                    m_socket->write(body.mid(sent, pieceBytes));
+                    sent += pieceBytes;
+                    if (sent >= body.size()) {
+                        timer->stop();
+                        timer->deleteLater();
+                        Done(close);
+                    }
+                });
+        timer->start();
+    }
+
+    void Done(bool close)
+    {
         if (close) {
             m_socket->disconnectFromHost();  // after the pending bytes are written
             return;

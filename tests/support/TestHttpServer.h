@@ -69,6 +69,10 @@ struct CTestHttpResponse
     Stall stall = Stall::None;  // a stalled answer ...
     int stallMs = 3000;         // ... closes the connection after this long (30 s at most)
     bool closeConnection = false;
+    // A body trickled: pieces of this many bytes, one every trickleMs (0: the
+    // body goes at once). A slow download, for a test to act while it runs.
+    qint64 trickleBytes = 0;
+    int trickleMs = 100;
 
     static CTestHttpResponse Ok(const QByteArray& body,
                                 const QByteArray& contentType = "text/html; charset=utf-8");

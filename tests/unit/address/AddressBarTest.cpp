@@ -275,9 +275,7 @@ private slots:
         QCOMPARE(returns.at(0).at(1).value<Qt::KeyboardModifiers>(), Qt::ShiftModifier);
         QCOMPARE(picks.count(), 0);
         QVERIFY(!bar.IsEditing());
-        // The wheel and the arrow keys do not run list entries.
-        QTest::keyClick(bar.Edit(), Qt::Key_Down);
-        bar.Box()->hidePopup();
+        // The wheel does not step through the list, nor run an entry.
         QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(bar.Box(), &wheel);
@@ -303,6 +301,53 @@ private slots:
         // The Go button is Return.
         bar.GoButton()->click();
         QCOMPARE(returns.count(), 2);
+    }
+
+    // Up, Down, Page Up and Page Down step through the entries as in a
+    // combo box: the entry's text goes into the field, the editing mark is
+    // set, the list stays closed and nothing runs.
+    void arrowKeysStepThroughTheList_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("down: the first entry") << QList<int>{Qt::Key_Down} << "a.example";
+        QTest::newRow("down, down") << QList<int>{Qt::Key_Down, Qt::Key_Down} << "b.example";
+        QTest::newRow("down stops at the last")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << "c.example";
+        QTest::newRow("down, down, up")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << "a.example";
+        QTest::newRow("page down, page down")
+            << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown} << "b.example";
+        QTest::newRow("page down, page down, page up")
+            << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp} << "a.example";
+        QTest::newRow("up before any entry keeps the text") << QList<int>{Qt::Key_Up} << "typed";
+    }
+    void arrowKeysStepThroughTheList()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, text);
+        CAddressBar bar;
+        QSignalSpy returns(&bar, &CAddressBar::ReturnPressed);
+        QSignalSpy picks(&bar, &CAddressBar::EntryPicked);
+        bar.SetRows({QStringLiteral("a.example"), QStringLiteral("b.example"),
+                     QStringLiteral("c.example")});
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        bar.SetAddressText(QStringLiteral("typed"));
+        QVERIFY(!bar.IsEditing());
+        for (int key : keys) {
+            QTest::keyClick(bar.Edit(), Qt::Key(key));
+        }
+        QCOMPARE(bar.Text(), text);
+        QVERIFY(bar.IsEditing());
+        QVERIFY(!bar.Box()->view()->isVisible());
+        QCOMPARE(picks.count(), 0);
+        QCOMPARE(returns.count(), 0);
+        // Alt+Down still opens the list.
+        QTest::keyClick(bar.Edit(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(bar.Box()->view()->isVisible());
+        bar.Box()->hidePopup();
+        QCOMPARE(picks.count(), 0);
     }
 
     void goButton_data()

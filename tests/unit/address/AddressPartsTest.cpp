@@ -238,17 +238,31 @@ private slots:
         QCOMPARE(box->itemText(0), QStringLiteral("http://typed.example/"));
         QCOMPARE(dialog.Text(), QString());
 
+        // Completion by prefix, as in the address box: typed addresses first,
+        // also past "scheme://"; a word inside an address finds nothing.
         QCompleter* completer = dialog.Completer();
-        completer->setCompletionPrefix(QStringLiteral("visited"));
-        QCOMPARE(completer->completionCount(), 1);
-        QCOMPARE(completer->currentCompletion(), QStringLiteral("http://visited.example/page"));
-        completer->setCompletionPrefix(QStringLiteral("example"));
-        QCOMPARE(completer->completionCount(), 2);
-
-        // Tab in the completion list takes the highlighted entry.
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         box->lineEdit()->setFocus();
+        const auto offered = [&](const QString& typed) {
+            box->lineEdit()->clear();
+            QTest::keyClicks(box->lineEdit(), typed);
+            QStringList rows;
+            for (int i = 0; i < completer->completionModel()->rowCount(); ++i) {
+                rows.append(completer->completionModel()->index(i, 0).data().toString());
+            }
+            return rows;
+        };
+        QCOMPARE(offered(QStringLiteral("VIS")),
+                 QStringList{QStringLiteral("http://visited.example/page")});
+        QCOMPARE(offered(QStringLiteral("http://")),
+                 (QStringList{QStringLiteral("http://typed.example/"),
+                              QStringLiteral("http://visited.example/page")}));
+        QCOMPARE(offered(QStringLiteral("example")), QStringList());
+        QTRY_VERIFY(!completer->popup()->isVisible());
+
+        // Tab in the completion list takes the highlighted entry.
+        box->lineEdit()->clear();
         QTest::keyClicks(box->lineEdit(), QStringLiteral("visit"));
         QTRY_VERIFY(completer->popup()->isVisible());
         QTest::keyClick(completer->popup(), Qt::Key_Tab);

@@ -439,6 +439,54 @@ private slots:
         QCOMPARE(f.frame->ActiveView(), a);
     }
 
+    // The Go menu's texts: Home, and the special folders under names a user
+    // reads rather than the keywords they run.
+    void goMenuTexts()
+    {
+        CFrameFixture f;
+        QMenu* go = nullptr;
+        for (QAction* action : f.frame->menuBar()->actions()) {
+            if (action->text() == QLatin1String("&Go")) {
+                go = action->menu();
+            }
+        }
+        QVERIFY(go);
+        QCOMPARE(f.frame->Commands().Action(Cmd::ID_HOME)->text(), QStringLiteral("&Home"));
+        QVERIFY(go->actions().contains(f.frame->Commands().Action(Cmd::ID_HOME)));
+        QMenu* folders = nullptr;
+        for (QAction* action : go->actions()) {
+            if (action->menu()) {
+                folders = action->menu();
+            }
+        }
+        QVERIFY(folders);
+        QStringList texts;
+        for (QAction* action : folders->actions()) {
+            texts.append(action->text());
+        }
+        QCOMPARE(texts, (QStringList{"My Computer",
+                                     "Desktop",
+                                     "Control Panel",
+                                     "System Folder",
+                                     "Recycle Bin",
+                                     "Cookies",
+                                     "Favorites",
+                                     "History",
+                                     "Internet Cache",
+                                     "My Documents",
+                                     "Network Neighborhood",
+                                     "Printers",
+                                     "My Profile",
+                                     "Recent Documents",
+                                     "Windows Folder",
+                                     "Startup",
+                                     "Common Startup",
+                                     "Start Menu",
+                                     "Program Files",
+                                     "Common Start Menu",
+                                     "My Pictures"}));
+    }
+
     void windowMenuListsVisibleSites()
     {
         CFrameFixture f;

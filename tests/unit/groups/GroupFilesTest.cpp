@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,11 +73,39 @@ private slots:
         QVERIFY(groups.SaveOpenSites(path));
         QCOMPARE(CorvaneTest::ReadTestFile(path),
                  QByteArray("http://a.example/\r\n/home/u/My Page.htm\r\n"));
-        // Nothing to save keeps the file as it was.
-        frame.sites = {QStringLiteral("about:blank")};
+    }
+
+    // With no site to keep, the session snapshots go and every other file
+    // stays as it was.
+    void nothingToSave_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("last session") << "$DATA/lastsession.sgp" << false;
+        QTest::newRow("autosave") << "$DATA/autosave.sgp" << false;
+        QTest::newRow("before Close All") << "$DATA/b4closeall.sgp" << true;
+        QTest::newRow("a group of the user") << "$DATA/Groups/Work.sgp" << true;
+        QTest::newRow("a snapshot's name elsewhere") << "$DATA/Groups/lastsession.sgp" << true;
+    }
+    void nothingToSave()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, kept);
+        const QString path = file.replace(QStringLiteral("$DATA/"), GetDataFolder());
+        const QByteArray old("http://old.example/\r\n");
+        QVERIFY(CorvaneTest::WriteTestFile(path, old));
+        CFakeMainFrame frame;
+        frame.sites = {QStringLiteral("about:blank"), QString()};
+        CGroupFiles groups(&frame);
         QVERIFY(groups.SaveOpenSites(path));
-        QCOMPARE(CorvaneTest::ReadTestFile(path),
-                 QByteArray("http://a.example/\r\n/home/u/My Page.htm\r\n"));
+        QCOMPARE(QFile::exists(path), kept);
+        if (kept) {
+            QCOMPARE(CorvaneTest::ReadTestFile(path), old);
+        }
+        // No file before: none after.
+        QFile::remove(path);
+        QVERIFY(groups.SaveOpenSites(path));
+        QVERIFY(!QFile::exists(path));
     }
 
 private:

@@ -27,6 +27,16 @@ QByteArray Exchange(quint16 port, const QByteArray& request, int timeoutMs = 500
     return answer + socket.readAll();
 }
 
+// 1000 bytes that show a piece out of place.
+QByteArray TrickledBody()
+{
+    QByteArray body;
+    for (int i = 0; i < 1000; ++i) {
+        body.append(char('a' + (i / 7) % 26));
+    }
+    return body;
+}
+
 }  // namespace
 
 class TestHttpServerTest : public QObject
@@ -58,6 +68,10 @@ private slots:
         delayed.delayMs = 300;
         m_server.Route("/delayed", delayed);
         m_server.Route("/moved", CTestHttpResponse::Redirect("/a", 301));
+        CTestHttpResponse trickled = CTestHttpResponse::Ok(TrickledBody(), "text/plain");
+        trickled.trickleBytes = 100;
+        trickled.trickleMs = 40;
+        m_server.Route("/trickle", trickled);
     }
     void init() { m_server.ClearRequests(); }
 
@@ -109,6 +123,24 @@ private slots:
         QVERIFY(timer.elapsed() >= 250 && timer.elapsed() < 3000);
         QVERIFY(stalled.endsWith("\r\n\r\n"));
         QVERIFY(Exchange(m_server.Port(), "GET /short HTTP/1.1\r\n\r\n").endsWith("\r\n\r\n12345"));
+    }
+
+    // Ten pieces, 40 ms apart: the whole body, in order, no sooner than the
+    // nine waits between them; the connection then serves the next request.
+    void trickledBodyArrivesWholeAndInTime()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray answer =
+            Exchange(m_server.Port(),
+                     "GET /trickle HTTP/1.1\r\nHost: x\r\n\r\n"
+                     "GET /a HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        QVERIFY(timer.elapsed() >= 9 * 40);
+        QVERIFY2(answer.contains("Content-Length: 1000\r\n"), answer.constData());
+        const qsizetype body = answer.indexOf("\r\n\r\n") + 4;
+        QCOMPARE(answer.mid(body, 1000), TrickledBody());
+        QVERIFY(answer.mid(body + 1000).startsWith("HTTP/1.1 200 OK"));
+        QVERIFY(answer.endsWith("\r\n\r\nhello"));
     }
 
     void keepsAliveAndRecords()

@@ -81,8 +81,86 @@ private slots:
         CUrlHistory reopened(path);
         QCOMPARE(Urls(reopened), (QStringList{QStringLiteral("http://a.example/"),
                                               QStringLiteral("http://b.example/")}));
-        QCOMPARE(Pragma(path, QStringLiteral("user_version")), QStringLiteral("1"));
+        QCOMPARE(Pragma(path, QStringLiteral("user_version")), QStringLiteral("2"));
         QCOMPARE(Pragma(path, QStringLiteral("journal_mode")), QStringLiteral("wal"));
+    }
+
+    void prefixQuery_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("maxCount");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("past the scheme and www., any case")
+            << "EXA" << 50
+            << QStringList{"http://www.exam.org/", "http://www.example.com/",
+                           "https://Example.com/a"};
+        QTest::newRow("the whole address")
+            << "http://www.exam" << 50
+            << QStringList{"http://www.exam.org/", "http://www.example.com/"};
+        QTest::newRow("past the scheme")
+            << "www.example" << 50 << QStringList{"http://www.example.com/"};
+        QTest::newRow("a word inside finds nothing") << "ample" << 50 << QStringList();
+        QTest::newRow("longer than any address") << "example.com/a/b" << 50 << QStringList();
+        QTest::newRow("empty prefix") << "" << 50 << QStringList();
+        QTest::newRow("found by two keys, listed once")
+            << "w" << 50
+            << QStringList{"www.wiki.example/", "http://www.exam.org/", "http://www.example.com/"};
+        QTest::newRow("cut at the limit")
+            << "exa" << 2 << QStringList{"http://www.exam.org/", "http://www.example.com/"};
+        QTest::newRow("beyond the last code point")
+            << QString(QChar(0xDBFF)) + QChar(0xDFFF) << 50
+            << QStringList{QString(QChar(0xDBFF)) + QChar(0xDFFF) + QStringLiteral("x")};
+        QTest::newRow("a quote is text") << "it's" << 50 << QStringList{"it's%"};
+        QTest::newRow("like patterns are text") << "%" << 50 << QStringList();
+    }
+    void prefixQuery()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(int, maxCount);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        CUrlHistory history(dir.path() + QStringLiteral("/urlhistory.db"));
+        for (const char* url : {"http://www.example.com/", "https://Example.com/a",
+                                "ftp://other.example/", "http://www.exam.org/", "www.wiki.example/",
+                                "it's%", "\xf4\x8f\xbf\xbfx"}) {  // U+10FFFF then "x"
+            QVERIFY(history.AddUrl(QString::fromUtf8(url)));
+        }
+        QCOMPARE(history.UrlsWithPrefix(prefix, maxCount), expected);
+    }
+
+    // A history of the first version gets the keys of its addresses.
+    void olderHistoryIsBroughtUp()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/urlhistory.db");
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral(
+                "CREATE TABLE urls (url TEXT NOT NULL UNIQUE, title TEXT NOT NULL DEFAULT '', "
+                "last_visited INTEGER NOT NULL, last_updated INTEGER NOT NULL)")));
+            QVERIFY(query.exec(QStringLiteral(
+                "INSERT INTO urls VALUES ('http://www.old.example/', 'Old', 5, 6)")));
+            QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 1")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        {
+            CUrlHistory history(path);
+            QVERIFY(history.IsAvailable());
+            QCOMPARE(history.UrlsWithPrefix(QStringLiteral("old")),
+                     QStringList{QStringLiteral("http://www.old.example/")});
+            QCOMPARE(history.EnumUrls().first().title, QStringLiteral("Old"));
+            QVERIFY(history.AddUrl(QStringLiteral("http://older.example/")));
+        }
+        QCOMPARE(Pragma(path, QStringLiteral("user_version")), QStringLiteral("2"));
+        CUrlHistory reopened(path);
+        QCOMPARE(reopened.UrlsWithPrefix(QStringLiteral("old")),
+                 (QStringList{QStringLiteral("http://www.old.example/"),
+                              QStringLiteral("http://older.example/")}));
     }
 
     void addressesAreDataNotStatements()
