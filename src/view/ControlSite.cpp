@@ -2,6 +2,7 @@
 
 #include <QInputDialog>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/Settings.h"
@@ -134,15 +135,22 @@ bool CCustomControlSite::ScriptError(const CScriptError& error)
         return true;
     }
     // The engine has no script-error dialog of its own: the program shows
-    // the text, one box at a time.
+    // the text, one box at a time. The box opens from the event loop, not
+    // inside the engine's report, so the engine goes on reporting while it
+    // is open and the stored text keeps up.
     if (g_bScriptErrorBoxOpen) {
         return true;
     }
     g_bScriptErrorBoxOpen = true;
-    CPromptRequest request = PageMessage(view->m_strLastScriptError, PromptButtons::Ok);
-    request.icon = PromptIcon::Warning;
-    CPrompter::Current().Ask(request);
-    g_bScriptErrorBoxOpen = false;
+    const QPointer<CCorvaneView> target(view);
+    QTimer::singleShot(0, [target] {
+        if (target) {
+            CPromptRequest request = PageMessage(target->m_strLastScriptError, PromptButtons::Ok);
+            request.icon = PromptIcon::Warning;
+            CPrompter::Current().Ask(request);
+        }
+        g_bScriptErrorBoxOpen = false;
+    });
     return true;
 }
 

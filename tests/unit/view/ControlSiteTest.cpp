@@ -2,6 +2,7 @@
 // messages, help, the decision before a new window, window.external and the
 // download-control setter.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,6 +197,8 @@ private slots:
         f.control->FireConsoleMessage(message, line, kThrowUrl, errorLevel);
         QCOMPARE(f.view->m_strLastScriptError, stored);
         QCOMPARE(f.host.calls, hostCalls);
+        QCOMPARE(prompter.Asked().size(), 0);  // the box opens from the event loop
+        QCoreApplication::processEvents();
         QCOMPARE(prompter.Asked().size(), boxes);
         if (boxes > 0) {
             const CPromptRequest& box = prompter.Asked().first();
@@ -234,14 +237,38 @@ private slots:
             }
         };
         f.control->FireConsoleMessage(kThrowMessage, 12, kThrowUrl);
+        f.control->FireConsoleMessage("Uncaught Error: before the box", 13, kThrowUrl);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(prompter.Asked().size(), 1);
-        QCOMPARE(prompter.Asked().first().text, QString::fromUtf8(kThrowText));
+        QVERIFY(prompter.Asked().first().text.contains("Error:\tUncaught Error: before the box\n"));
         QVERIFY(f.view->m_strLastScriptError.contains("Line:\t24\n"));
         QVERIFY(f.view->m_strLastScriptError.contains("Error:\tUncaught Error: again\n"));
         // Once the box is closed the next error shows again.
         prompter.Script(PromptResult::Ok);
         f.control->FireConsoleMessage(kThrowMessage, 12, kThrowUrl);
+        QCoreApplication::processEvents();
         QCOMPARE(prompter.Asked().size(), 2);
+        QCOMPARE(prompter.Asked().last().text, QString::fromUtf8(kThrowText));
+    }
+
+    // A site closed before its box opens takes the box with it; later
+    // errors still get theirs.
+    void closedSiteShowsNoBox()
+    {
+        AppSettings().SetInt("NoScriptError", 0);
+        CRecordingPrompter prompter;
+        {
+            CSiteFixture gone;
+            gone.control->FireConsoleMessage(kThrowMessage, 12, kThrowUrl);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(prompter.Asked().size(), 0);
+        CSiteFixture f;
+        prompter.Script(PromptResult::Ok);
+        f.control->FireConsoleMessage(kThrowMessage, 12, kThrowUrl);
+        QCoreApplication::processEvents();
+        QCOMPARE(prompter.AskedTexts(), QStringList{QString::fromUtf8(kThrowText)});
     }
 
     void pageMessages_data()

@@ -89,6 +89,29 @@ public:
     }
 };
 
+// Holds its first answer while the engine goes on, as a modal box does, and
+// then makes further errors silent.
+class CHoldingPrompter : public CRecordingPrompter
+{
+public:
+    QString storedBefore;
+    QString storedAfter;
+    std::function<QString()> stored;
+
+protected:
+    CPromptAnswer Present(const CPromptRequest& request) override
+    {
+        const CPromptAnswer answer = CRecordingPrompter::Present(request);
+        if (stored && storedBefore.isNull()) {
+            storedBefore = stored();
+            Pump(1500);
+            storedAfter = stored();
+            AppSettings().SetInt(QStringLiteral("NoScriptError"), 1);
+        }
+        return answer;
+    }
+};
+
 }  // namespace
 
 class DocHostWebTest : public QObject
@@ -198,6 +221,31 @@ private slots:
         QVERIFY(Load(*view, "/plain.html"));
         QVERIFY(view->m_strLastScriptError.isEmpty());
         QVERIFY(m_host.calls.contains("Indicator off"));
+    }
+
+    // With boxes on, a page that throws in a loop gets one box at a time,
+    // and the stored text keeps up while it is open.
+    void aThrowingLoopGetsOneBoxAtATime()
+    {
+        m_server.Route("/loop.html",
+                       CTestHttpResponse::Ok("<title>loop</title><script>var n = 0;"
+                                             "setInterval(function () { n++; "
+                                             "document.title = 'n' + n; "
+                                             "throw new Error('loop ' + n); }, 50);</script>"));
+        AppSettings().SetInt("NoScriptError", 0);
+        auto view = NewSite();
+        CHoldingPrompter prompter;
+        prompter.Script(PromptResult::Ok);
+        prompter.stored = [&] { return view->m_strLastScriptError; };
+        QVERIFY(Load(*view, "/loop.html"));
+        QVERIFY(WaitUntil([&] { return !prompter.storedAfter.isNull(); }, 15000));
+        QCOMPARE(prompter.Asked().size(), 1);
+        QVERIFY(prompter.Asked().first().text.contains("Error:\tUncaught Error: loop "));
+        QVERIFY(prompter.storedAfter != prompter.storedBefore);  // kept up meanwhile
+        const QString title = view->Control()->DocumentTitle();
+        Pump(300);
+        QVERIFY(view->Control()->DocumentTitle() != title);  // the page runs on
+        QCOMPARE(prompter.Asked().size(), 1);
     }
 
     void pageMessagesGoThroughTheProgram()
