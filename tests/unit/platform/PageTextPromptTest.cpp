@@ -94,9 +94,9 @@ private slots:
         prompter.Ask(request);
         QFile asked(dir.path() + QStringLiteral("/asked.txt"));
         QVERIFY(asked.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(asked.readAll()),
-                 QStringLiteral("Corvane | ") + QString::fromUtf8(kMarkup) +
-                     QStringLiteral(" | OK | OK\r\n"));
+        QCOMPARE(QString::fromUtf8(asked.readAll()), QStringLiteral("Corvane | ") +
+                                                         QString::fromUtf8(kMarkup) +
+                                                         QStringLiteral(" | OK | OK\r\n"));
     }
 };
 

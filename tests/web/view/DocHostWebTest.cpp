@@ -2,14 +2,18 @@
 // the download-control flags, logins, certificate errors, the decision
 // before a new window, window.external and permission requests.
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMenu>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 #include <memory>
 #include <vector>
@@ -472,6 +476,45 @@ private slots:
             15000));
         QCOMPARE(m_decisions->asked.at(1).url, Url("/plain.html?click"));
         QCOMPARE(m_decisions->asked.at(1).flags, kNewWindowUserInitiated);
+        m_host.created.clear();
+        FlushDeletedPages();
+    }
+
+    // The context menu's open-in-new-tab entry takes the page's new-window
+    // path: the decision comes first, then the new site.
+    void contextMenuNewTabIsDecidedToo()
+    {
+        m_server.Route("/link.html",
+                       CTestHttpResponse::Ok("<title>Link</title><body style='margin:0'>"
+                                             "<a id='l' href='/plain.html?menu' style='display:"
+                                             "block;width:400px;height:300px'>link</a></body>"));
+        auto view = NewSite();
+        QVERIFY(Load(*view, "/link.html"));
+        auto* engine = qobject_cast<QWebEngineView*>(view->Control()->Widget());
+        QVERIFY(engine);
+        QWidget* input = engine->focusProxy();
+        QVERIFY(input);
+        int round = 0;
+        QVERIFY(WaitUntil(
+            [&] {
+                if (round++ % 40 == 0) {
+                    QTest::mousePress(input, Qt::RightButton, Qt::NoModifier, QPoint(200, 150));
+                    QTest::mouseRelease(input, Qt::RightButton, Qt::NoModifier, QPoint(200, 150));
+                }
+                QWebEngineContextMenuRequest* menu = engine->lastContextMenuRequest();
+                return menu && menu->linkUrl().isValid();
+            },
+            15000));
+        PageOf(*view)->triggerAction(QWebEnginePage::OpenLinkInNewTab);
+        QVERIFY(WaitUntil([&] { return !m_decisions->asked.isEmpty(); }, 10000));
+        QCOMPARE(m_decisions->asked.first().url, Url("/plain.html?menu"));
+        QCOMPARE(m_decisions->asked.first().openerUrl, Url("/link.html"));
+        QVERIFY(WaitUntil([&] { return m_host.calls.contains("CreateSite"); }, 10000));
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMenu*>(widget)) {
+                widget->close();
+            }
+        }
         m_host.created.clear();
         FlushDeletedPages();
     }
