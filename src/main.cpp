@@ -16,6 +16,7 @@
 #include "platform/FilePrompter.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
+#include "view/ControlSite.h"
 #include "view/EngineInfo.h"
 #include "view/EngineSchemes.h"
 #include "view/UrlHistory.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     RegisterEngineSchemes();
     // Values a new user's registry starts with, before it is first used.
     AddViewRegistrySeeds();
+    // Every browser control gets the program's answers to its questions.
+    CCustomOccManager::Install(std::make_unique<CCustomOccManager>());
     // The page engine shares one OpenGL context between its views.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
@@ -68,6 +71,11 @@ int main(int argc, char** argv)
         frame = std::make_unique<CMainFrame>();
         CViewServices services = CViewServices::Defaults();
         services.siteNames = CSiteNameTable::SharedInstance();
+        // A page's prompt asks through the frame's input box.
+        services.askLine = [&frame](QWidget* parent, const QString& prompt, const QString& initial,
+                                    QString* answer) {
+            return frame && frame->Services().inputBox->Ask(parent, prompt, initial, answer);
+        };
         frame->SetViewServices(services);
         groups = std::make_unique<CGroupFiles>(frame.get());
         app.SetGroupStore(groups.get());

@@ -6,6 +6,7 @@
 
 #include "app/AppInterfaces.h"
 #include "app/HelpTopic.h"
+#include "app/ScriptErrorSetting.h"
 #include "app/ServiceHosts.h"
 #include "app/TipsDialog.h"
 #include "commands/CommandIds.h"
@@ -29,4 +30,5 @@ void RegisterApplicationCommands(CCommandMap& commands, IMainFrame& frame)
     commands.Register(Cmd::ID_FILE_NEW, Translate(QStringLiteral("&New")),
                       [&frame] { frame.NewSite(); }, {}, {QKeySequence(Qt::CTRL | Qt::Key_N)});
     commands.Register(Cmd::ID_TIPS, Translate(QStringLiteral("&Tips")), [] { ShowTipsDialog(); });
+    RegisterScriptErrorCommand(commands);
 }

@@ -25,6 +25,7 @@ enum : int {
     ID_CLOSE_REQUEST = 36046,  // a close request of the main window, run as a command
     ID_FILE_NEW = 57600,
     ID_HELP_CONTENTS = 57666,
+    ID_SUPPRESS_SCRIPT_ERRORS = 32880,  // checked while page script errors stay silent
 
     // Sites and their windows
     ID_STOP = 32778,

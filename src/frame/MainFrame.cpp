@@ -159,8 +159,8 @@ void CMainFrame::BuildMenus()
         }
     }
     addMenu(QStringLiteral("&Options"),
-            {Cmd::ID_TOGGLE_AUTO_NEW, 0, Cmd::ID_ALIAS_DEFINITIONS, Cmd::ID_ASSIGNED_SITE_NAMES,
-             Cmd::ID_CLEAN_ADDRESS_HISTORY});
+            {Cmd::ID_TOGGLE_AUTO_NEW, Cmd::ID_SUPPRESS_SCRIPT_ERRORS, 0, Cmd::ID_ALIAS_DEFINITIONS,
+             Cmd::ID_ASSIGNED_SITE_NAMES, Cmd::ID_CLEAN_ADDRESS_HISTORY});
     m_pWindowMenu = addMenu(QStringLiteral("&Window"),
                             {Cmd::ID_DUPLICATE_SITE, Cmd::ID_HIDE_SITE, Cmd::ID_HIDDEN_SITES,
                              Cmd::ID_LOCK_TAB, Cmd::ID_ASSIGN_SITE_NAME, Cmd::ID_CREATE_ALIAS, 0,

@@ -8,6 +8,9 @@
 // Writes the whole file or nothing (QSaveFile): a crash or a full disk never
 // leaves half a file. Creates the parent folder when it is missing.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// The system's description of why this thread's last WriteFileAtomically
+// failed ("Permission denied", "File too large"); empty after a success.
+QString LastFileWriteError();
 
 class QSaveFile;
 // Commits a QSaveFile only when everything written reached the disk:

@@ -139,8 +139,10 @@ CPrompter::~CPrompter()
 
 CPromptAnswer CPrompter::Ask(CPromptRequest request)
 {
-    request.text = TranslatePromptText(request.text);
-    request.caption = TranslatePromptText(request.caption);
+    if (!request.pageText) {
+        request.text = TranslatePromptText(request.text);
+        request.caption = TranslatePromptText(request.caption);
+    }
     return Present(request);
 }
 
@@ -175,6 +177,9 @@ CPromptAnswer CMessageBoxPrompter::Present(const CPromptRequest& request)
 {
     QMessageBox box(ToMessageBoxIcon(request.icon), request.caption, request.text,
                     QMessageBox::NoButton, QApplication::activeWindow());
+    if (request.pageText) {
+        box.setTextFormat(Qt::PlainText);
+    }
     for (PromptResult result : ButtonsOf(request.buttons)) {
         box.addButton(ToStandardButton(result));
     }

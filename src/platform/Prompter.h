@@ -22,6 +22,9 @@ struct CPromptRequest
     PromptResult defaultButton = PromptResult::None;
     // Offer a "do not ask again" box under the text.
     bool offerDoNotAsk = false;
+    // The text comes from a web page: it is shown as plain text, never as
+    // rich text, and neither it nor the caption is translated.
+    bool pageText = false;
 };
 
 struct CPromptAnswer
@@ -49,7 +52,7 @@ class CPrompter
 public:
     virtual ~CPrompter();
 
-    // Translates the text and caption, then asks.
+    // Translates the text and caption (unless they are page text), then asks.
     CPromptAnswer Ask(CPromptRequest request);
     // A message with the given buttons; returns the button pressed.
     PromptResult Message(const QString& text, PromptButtons buttons = PromptButtons::Ok,

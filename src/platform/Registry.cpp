@@ -33,6 +33,22 @@ struct Seed
 
 QMutex g_seedMutex;
 
+thread_local QString t_lastError;
+
+// Records the outcome of a write: the file's error text when it failed.
+bool NoteWrite(bool ok)
+{
+    if (ok) {
+        t_lastError.clear();
+    } else {
+        t_lastError = LastFileWriteError();
+        if (t_lastError.isEmpty()) {
+            t_lastError = QStringLiteral("The registry file cannot be written");
+        }
+    }
+    return ok;
+}
+
 std::vector<Seed> BuiltInSeeds()
 {
     return {
@@ -322,13 +338,13 @@ bool CRegistry::CreateKey(RegHive hive, const QString& keyPath)
 {
     QMutexLocker lock(&g_registryMutex);
     if (!EnsureHive(hive)) {
-        return false;
+        return NoteWrite(false);
     }
     const QString file = HiveFile(hive);
     CProfileBatch batch(file);
     QString section;
     const bool created = CreateKeyIn(file, SplitKeyPath(keyPath), &section);
-    return batch.Commit() && created;
+    return NoteWrite(batch.Commit() && created);
 }
 
 bool CRegistry::KeyExists(RegHive hive, const QString& keyPath) const
@@ -369,12 +385,17 @@ bool CRegistry::SetValue(RegHive hive, const QString& keyPath, const QString& na
 {
     QMutexLocker lock(&g_registryMutex);
     if (!EnsureHive(hive)) {
-        return false;
+        return NoteWrite(false);
     }
     const QString file = HiveFile(hive);
     CProfileBatch batch(file);
     const bool set = SetValueIn(file, SplitKeyPath(keyPath), name, value);
-    return batch.Commit() && set;
+    return NoteWrite(batch.Commit() && set);
+}
+
+QString CRegistry::LastError()
+{
+    return t_lastError;
 }
 
 QString CRegistry::GetString(RegHive hive, const QString& keyPath, const QString& name,

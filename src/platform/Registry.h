@@ -83,6 +83,10 @@ public:
     // Names of the values in file order ("" = the default value).
     QStringList ValueNames(RegHive hive, const QString& keyPath) const;
 
+    // The system's description of why this thread's last CreateKey or
+    // SetValue (and the setters over it) failed; empty after a success.
+    static QString LastError();
+
     // Values written into a hive file when it is first created. "Start Page" =
     // "about:blank" under HKCU\Software\Microsoft\Internet Explorer\Main is
     // built in; features add theirs before the registry is first used.

@@ -14,6 +14,7 @@
 
 #include "view/BrowserEvents.h"
 
+class CBrowserControlSite;
 class QWidget;
 
 // ExecWB / QueryStatusWB command ids.
@@ -79,6 +80,11 @@ public:
     // The one listener of this control's events; null for none.
     void SetEventListener(IBrowserEvents* listener) { m_pListener = listener; }
     IBrowserEvents* EventListener() const { return m_pListener; }
+
+    // The host's answers to the control's questions (view/ControlSite.h);
+    // null: the engine's defaults. The site belongs to the control.
+    void SetSite(CBrowserControlSite* site) { m_pSite = site; }
+    CBrowserControlSite* Site() const { return m_pSite; }
 
     // The widget that shows the page.
     virtual QWidget* Widget() = 0;
@@ -149,9 +155,11 @@ public:
 
 protected:
     IBrowserEvents* m_pListener = nullptr;
+    CBrowserControlSite* m_pSite = nullptr;
     int m_nAmbientDownloadControl = 0;
     int m_nDownloadControl = 0;
 };
 
-// The engine's control; `parent` owns the widget and the control.
+// The engine's control, with its site from the installed control-site
+// manager; `parent` owns the widget and the control.
 CBrowserControl* CreateBrowserControl(QWidget* parent);

@@ -29,6 +29,27 @@ struct CNewWindowRequest
     bool userInitiated = false;
 };
 
+// What the decision point before a new window is told about the request.
+// The engine gives no window name and no features, and has no script-opened
+// HTML dialogs, so `name` and `features` stay empty and kNewWindowHtmlDialog
+// is never set.
+constexpr int kNewWindowUserInitiated = 0x2;
+constexpr int kNewWindowHtmlDialog = 0x20;
+struct CNewWindowEvaluation
+{
+    QString url;
+    QString name;
+    QString openerUrl;
+    QString features;
+    bool replace = false;
+    int flags = 0;
+    qint64 time = 0;
+};
+
+// The decision about a new window before it exists: open it, open it marked
+// as a popup, or drop the request.
+enum class ENewWindowDecision { Allow, Mark, Block };
+
 // Command numbers of CommandStateChange.
 constexpr int kCommandForward = 1;
 constexpr int kCommandBack = 2;

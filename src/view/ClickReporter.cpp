@@ -10,9 +10,21 @@ namespace {
 
 const char kChannelObject[] = "corvaneClicks";
 
-// Reports every press, before the page's own handlers, in every frame.
+// Reports every press, before the page's own handlers, in every frame; and
+// hands the connected channel to the program's other scripts of this world.
 const char kClickScript[] = R"(
+var corvaneChannel = null;
+var corvaneChannelWaiting = [];
+function corvaneWithChannel(use) {
+    if (corvaneChannel) {
+        use(corvaneChannel);
+    } else {
+        corvaneChannelWaiting.push(use);
+    }
+}
 new QWebChannel(qt.webChannelTransport, function (channel) {
+    corvaneChannel = channel;
+    corvaneChannelWaiting.splice(0).forEach(function (use) { use(channel); });
     document.addEventListener('mousedown', function (event) {
         var target = event.target;
         var tag = target && target.tagName ? target.tagName.toLowerCase() : '';
@@ -35,9 +47,9 @@ QString ChannelLibrary()
 CClickReporter::CClickReporter(QWebEnginePage* page, Handler handler)
     : QObject(page), m_handler(std::move(handler))
 {
-    auto* channel = new QWebChannel(this);
-    channel->registerObject(QLatin1String(kChannelObject), this);
-    page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+    m_pChannel = new QWebChannel(this);
+    m_pChannel->registerObject(QLatin1String(kChannelObject), this);
+    page->setWebChannel(m_pChannel, QWebEngineScript::ApplicationWorld);
 
     QWebEngineScript script;
     script.setName(QStringLiteral("corvane-clicks"));

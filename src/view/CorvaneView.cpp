@@ -214,6 +214,16 @@ CCorvaneView* CCorvaneView::Create(CViewHost* host, const CViewServices& service
     return view;
 }
 
+void CCorvaneView::SetDownloadControlFlags(int flags)
+{
+    m_dwDownloadControl = flags;
+    if (m_pControl) {
+        m_pControl->SetDownloadControl(flags);
+        m_pControl->OnAmbientPropertyChange(kDispidAmbientDlControl);
+        m_pControl->Refresh();
+    }
+}
+
 void CCorvaneView::AttachControl(CBrowserControl* control)
 {
     m_pControl = control;
@@ -483,6 +493,9 @@ bool CCorvaneView::RunNavigationSteps(const QString& url, const QString& targetF
 
     // 12. Downloadable search engines.
     if (top) {
+        if (!m_strLastScriptError.isEmpty() && m_pHost) {
+            m_pHost->SetScriptErrorIndicator(this, false);
+        }
         m_strLastScriptError.clear();
         if (url.startsWith(EngineDownloadLocation()) && url.right(5) == QLatin1String(".qseg")) {
             m_services.engines->InstallEngine(url);

@@ -53,6 +53,7 @@ public:
 
     CBrowserControl* Control() const { return m_pControl; }
     CViewHost* Host() const { return m_pHost; }
+    const CViewServices& Services() const { return m_services; }
 
     // The monotonic millisecond clock of click times (tests replace it).
     void SetClock(Clock clock) { m_clock = std::move(clock); }
@@ -93,6 +94,9 @@ public:
     QString LocationURL() const;
     QString LocationName() const;
     int DownloadControlFlags() const { return m_dwDownloadControl; }
+    // Stores new download-control flags, hands them to the control and
+    // reloads the page with them.
+    void SetDownloadControlFlags(int flags);
 
     // --- IBrowserEvents ------------------------------------------------------------
     void BeforeNavigate2(const QString& url, int flags, const QString& targetFrame,

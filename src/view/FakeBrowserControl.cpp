@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "view/ControlSite.h"
+
 namespace {
 
 QString WorldName(EScriptWorld world)
@@ -12,7 +14,10 @@ QString WorldName(EScriptWorld world)
 
 }  // namespace
 
-CFakeBrowserControl::CFakeBrowserControl(QObject* parent) : CBrowserControl(parent) {}
+CFakeBrowserControl::CFakeBrowserControl(QObject* parent) : CBrowserControl(parent)
+{
+    CCustomOccManager::AttachSite(this);
+}
 
 CFakeBrowserControl::~CFakeBrowserControl() = default;
 
@@ -298,4 +303,61 @@ void CFakeBrowserControl::OnAmbientPropertyChange(int dispid)
 {
     Record(QStringLiteral("OnAmbientPropertyChange %1").arg(dispid));
     CBrowserControl::OnAmbientPropertyChange(dispid);
+}
+
+// --- The host's questions -------------------------------------------------------------
+
+void CFakeBrowserControl::FireConsoleMessage(const QString& message, int line,
+                                             const QString& source, bool errorLevel)
+{
+    ReportConsoleMessage(*this, errorLevel, message, line, source);
+}
+
+void CFakeBrowserControl::FireAlert(const QString& text)
+{
+    if (m_pSite) {
+        m_pSite->ShowMessage(text, PromptButtons::Ok);
+    }
+}
+
+bool CFakeBrowserControl::FireConfirm(const QString& text)
+{
+    return m_pSite && m_pSite->ShowMessage(text, PromptButtons::OkCancel) == PromptResult::Ok;
+}
+
+QString CFakeBrowserControl::FirePrompt(const QString& text, const QString& defaultText)
+{
+    QString answer;
+    if (!m_pSite || !m_pSite->ShowPrompt(text, defaultText, &answer)) {
+        return QString();
+    }
+    return answer.isNull() ? QStringLiteral("") : answer;
+}
+
+void CFakeBrowserControl::FireShowHelp()
+{
+    if (m_pSite) {
+        m_pSite->ShowHelp();
+    }
+}
+
+CBrowserControl* CFakeBrowserControl::FireNewWindowRequest(const CNewWindowRequest& request,
+                                                           bool* cancel)
+{
+    bool cancelled = false;
+    CBrowserControl* control = RequestNewWindow(*this, request, &cancelled);
+    if (cancel) {
+        *cancel = cancelled;
+    }
+    return control;
+}
+
+QObject* CFakeBrowserControl::FireGetExternal()
+{
+    return m_pSite ? m_pSite->GetExternal() : nullptr;
+}
+
+QWidget* CFakeBrowserControl::FireLoginDialogParent()
+{
+    return m_pSite ? m_pSite->LoginDialogParent() : nullptr;
 }

@@ -79,6 +79,24 @@ public:
     void FireWindowSetWidth(int width);
     void FireWindowSetHeight(int height);
 
+    // --- The host's questions (through the control's site) ------------------------
+    // The fake gets its site from the installed control-site manager, as the
+    // engine's control does. Each hook asks as the engine's page does and
+    // gives back the site's answer; without a site, the engine's default.
+    // A console report of the page (`errorLevel`: at error level).
+    void FireConsoleMessage(const QString& message, int line, const QString& source,
+                            bool errorLevel = true);
+    void FireAlert(const QString& text);
+    bool FireConfirm(const QString& text);
+    // The text entered, or a null string when cancelled.
+    QString FirePrompt(const QString& text, const QString& defaultText = {});
+    void FireShowHelp();
+    // A page's new window as the engine asks for it: the site's decision,
+    // then NewWindow2. The control the window opens in, or null.
+    CBrowserControl* FireNewWindowRequest(const CNewWindowRequest& request, bool* cancel = nullptr);
+    QObject* FireGetExternal();
+    QWidget* FireLoginDialogParent();
+
     // --- CBrowserControl -------------------------------------------------------
     QWidget* Widget() override;
     bool Navigate2(const QString& url, int flags = 0, const QString& targetFrame = {},

@@ -20,4 +20,7 @@ void AddViewRegistrySeeds()
         CRegistry::AddSeed(RegHive::CurrentUser, QLatin1String(kInternetExplorerMainKey),
                            QString::fromLatin1(name), text("yes"));
     }
+    // Script errors start silent ("NoScriptError" = 1).
+    CRegistry::AddSeed(RegHive::CurrentUser, QLatin1String(kInternetExplorerMainKey),
+                       QStringLiteral("Disable Script Debugger"), text("yes"));
 }

@@ -13,7 +13,10 @@
 #include <functional>
 #include <memory>
 
+#include "view/BrowserEvents.h"
+
 class CCorvaneView;
+class QWidget;
 
 // Popup rules and the record of blocked popups.
 class IPopupRules
@@ -35,6 +38,15 @@ public:
         Q_UNUSED(view);
         Q_UNUSED(url);
         return popupMark;
+    }
+    // The decision before a page's new window exists. With no rules every
+    // window is allowed.
+    virtual ENewWindowDecision EvaluateNewWindow(const CCorvaneView& opener,
+                                                 const CNewWindowEvaluation& request)
+    {
+        Q_UNUSED(opener);
+        Q_UNUSED(request);
+        return ENewWindowDecision::Allow;
     }
     // Tells the user a popup was blocked.
     virtual void NotifyBlocked(const QString& url) { Q_UNUSED(url); }
@@ -206,6 +218,11 @@ struct CViewServices
     std::shared_ptr<ISiteNames> siteNames = std::make_shared<ISiteNames>();
     std::shared_ptr<IWeather> weather = std::make_shared<IWeather>();
     std::shared_ptr<IHostedToolbars> toolbars = std::make_shared<IHostedToolbars>();
+    // Asks for one line of text for a page's prompt, over `parent`; false
+    // when cancelled. Empty: a plain input dialog asks.
+    std::function<bool(QWidget* parent, const QString& prompt, const QString& initial,
+                       QString* answer)>
+        askLine;
     // Opens a page of the program's help; true when it opened.
     std::function<bool(const QString& topic)> openHelpTopic;
     // Fetches a site's icon for its tab (FetchSiteIcon). Empty: no icon is

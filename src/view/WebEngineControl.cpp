@@ -1,16 +1,24 @@
 #include "view/WebEngineControl.h"
 
 #include <QAction>
+#include <QAuthenticator>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
@@ -19,6 +27,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include "app/DownloadTracker.h"
@@ -26,8 +35,11 @@
 #include "platform/Registry.h"
 #include "platform/SafeFileName.h"
 #include "view/ClickReporter.h"
+#include "view/ControlSite.h"
+#include "view/CorvaneView.h"
 #include "view/EngineInfo.h"
 #include "view/EngineSchemes.h"
+#include "view/ExternalBridge.h"
 
 // The page of one control: its navigation requests go to the control.
 class CWebEnginePage : public QWebEnginePage
@@ -45,11 +57,102 @@ protected:
         return m_pControl ? m_pControl->OnNavigationRequest(url, type, isMainFrame) : false;
     }
 
+    // The page's messages become the program's own boxes, through the site.
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override
+    {
+        if (CBrowserControlSite* site = Site()) {
+            site->ShowMessage(msg, PromptButtons::Ok);
+        } else {
+            QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+        }
+    }
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override
+    {
+        CBrowserControlSite* site = Site();
+        if (!site) {
+            return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+        }
+        return site->ShowMessage(msg, PromptButtons::OkCancel) == PromptResult::Ok;
+    }
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
+                          const QString& defaultValue, QString* result) override
+    {
+        CBrowserControlSite* site = Site();
+        if (!site) {
+            return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+        }
+        return site->ShowPrompt(msg, defaultValue, result);
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int lineNumber, const QString& sourceID) override
+    {
+        QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+        if (m_pControl) {
+            ReportConsoleMessage(*m_pControl, level == ErrorMessageLevel, message, lineNumber,
+                                 sourceID);
+        }
+    }
+
 private:
+    CBrowserControlSite* Site() const { return m_pControl ? m_pControl->Site() : nullptr; }
+
     CWebEngineControl* m_pControl;
 };
 
 namespace {
+
+// Refuses the page's media requests (video and audio alike: the engine does
+// not tell them apart) while its control's flags say no videos.
+class CMediaInterceptor : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    bool refuseMedia = false;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (refuseMedia && info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMedia) {
+            info.block(true);
+        }
+    }
+};
+
+CWebEngineControl::LoginAnswerer g_loginAnswerer;
+
+// The control's own login dialog: the host and realm, a user name and a
+// masked password. Nothing is filled in beforehand or kept afterwards.
+bool AskLogin(QWidget* parent, const QString& host, const QString& realm, QString* user,
+              QString* password)
+{
+    if (g_loginAnswerer) {
+        return g_loginAnswerer(host, realm, user, password);
+    }
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QCoreApplication::translate("CWebEngineControl", "Log In"));
+    auto* form = new QFormLayout(&dialog);
+    auto* hostLabel = new QLabel(host, &dialog);
+    hostLabel->setTextFormat(Qt::PlainText);
+    auto* realmLabel = new QLabel(realm, &dialog);
+    realmLabel->setTextFormat(Qt::PlainText);
+    realmLabel->setWordWrap(true);
+    auto* userEdit = new QLineEdit(&dialog);
+    auto* passwordEdit = new QLineEdit(&dialog);
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    form->addRow(QCoreApplication::translate("CWebEngineControl", "Site:"), hostLabel);
+    form->addRow(QCoreApplication::translate("CWebEngineControl", "Realm:"), realmLabel);
+    form->addRow(QCoreApplication::translate("CWebEngineControl", "&User name:"), userEdit);
+    form->addRow(QCoreApplication::translate("CWebEngineControl", "&Password:"), passwordEdit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    *user = userEdit->text();
+    *password = passwordEdit->text();
+    return true;
+}
 
 QWebEngineProfile* g_pProfile = nullptr;
 
@@ -129,7 +232,9 @@ const QString& NoPageTitle()
 
 CBrowserControl* CreateBrowserControl(QWidget* parent)
 {
-    return new CWebEngineControl(parent);
+    auto* control = new CWebEngineControl(parent);
+    CCustomOccManager::AttachSite(control);
+    return control;
 }
 
 QWebEngineProfile* CWebEngineControl::SharedProfile()
@@ -164,16 +269,25 @@ void CWebEngineControl::SetSaveFileChooser(SaveFileChooser chooser)
     g_saveFileChooser = std::move(chooser);
 }
 
+void CWebEngineControl::SetLoginAnswerer(LoginAnswerer answerer)
+{
+    g_loginAnswerer = std::move(answerer);
+}
+
 CWebEngineControl::CWebEngineControl(QWidget* parent) : CBrowserControl(parent)
 {
     m_pView = new CEngineView(this, parent);
     m_pPage = new CWebEnginePage(SharedProfile(), m_pView, this);
     m_pView->setPage(m_pPage);
-    new CClickReporter(m_pPage, [this](const QString& tag, bool leftButton) {
+    auto* clicks = new CClickReporter(m_pPage, [this](const QString& tag, bool leftButton) {
         if (m_pListener) {
             m_pListener->ElementClicked(tag, leftButton);
         }
     });
+    // window.external shares the click reporter's channel: a second channel
+    // would switch the click reports off.
+    new CExternalForwarder(this, m_pPage, clicks->Channel());
+    m_pPage->setUrlRequestInterceptor(new CMediaInterceptor(m_pPage));
     QWebEngineSettings* settings = m_pPage->settings();
     m_nBaseFontSize = settings->fontSize(QWebEngineSettings::DefaultFontSize);
     m_nBaseFixedFontSize = settings->fontSize(QWebEngineSettings::DefaultFixedFontSize);
@@ -217,6 +331,76 @@ CWebEngineControl::CWebEngineControl(QWidget* parent) : CBrowserControl(parent)
             &CWebEngineControl::OnNewWindowRequested);
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this] { OnRenderProcessGone(); });
+
+    connect(page, &QWebEnginePage::authenticationRequired, this,
+            [this](const QUrl& url, QAuthenticator* authenticator) {
+                OnAuthenticationRequired(url.host(), authenticator, false);
+            });
+    connect(page, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [this](const QUrl&, QAuthenticator* authenticator, const QString& proxyHost) {
+                OnAuthenticationRequired(proxyHost, authenticator, true);
+            });
+    // Location, camera, microphone, notifications and screen capture are
+    // never granted: the host is asked no such question.
+    connect(page, &QWebEnginePage::featurePermissionRequested, this,
+            [page](const QUrl& origin, QWebEnginePage::Feature feature) {
+                page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+            });
+    // A page may not take the screen; the frame's own full screen is the user's.
+    connect(page, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    // A certificate error keeps the engine's refusal: its error page shows.
+    connect(page, &QWebEnginePage::certificateError, this,
+            [](QWebEngineCertificateError error) { error.rejectCertificate(); });
+}
+
+void CWebEngineControl::OnAuthenticationRequired(const QString& host, QAuthenticator* authenticator,
+                                                 bool proxy)
+{
+    Q_UNUSED(proxy);
+    QWidget* parent = m_pSite ? m_pSite->LoginDialogParent() : nullptr;
+    QString user;
+    QString password;
+    const QPointer<CWebEngineControl> alive(this);
+    const bool ok =
+        AskLogin(parent ? parent : m_pView.data(), host, authenticator->realm(), &user, &password);
+    // Cancel, or no user name, cancels the request: the engine shows the
+    // server's refusal.
+    if (!alive || !ok || user.isEmpty()) {
+        *authenticator = QAuthenticator();
+        return;
+    }
+    authenticator->setUser(user);
+    authenticator->setPassword(password);
+}
+
+void CWebEngineControl::OnAmbientPropertyChange(int dispid)
+{
+    CBrowserControl::OnAmbientPropertyChange(dispid);
+    if (dispid == kDispidAmbientDlControl) {
+        ApplyDownloadControl();
+    }
+}
+
+void CWebEngineControl::ApplyDownloadControl()
+{
+    if (!m_pPage) {
+        return;
+    }
+    // The Java bit has nothing to switch: the engine runs no Java.
+    const int flags = m_nDownloadControl;
+    QWebEngineSettings* settings = m_pPage->settings();
+    settings->setAttribute(QWebEngineSettings::AutoLoadImages, flags & DownloadControl::Images);
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture,
+                           !(flags & DownloadControl::BackgroundSounds));
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled,
+                           !(flags & DownloadControl::NoScripts));
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled,
+                           !(flags & DownloadControl::NoActiveX));
+    const auto interceptors = m_pPage->findChildren<CMediaInterceptor*>();
+    for (CMediaInterceptor* interceptor : interceptors) {
+        interceptor->refuseMedia = !(flags & DownloadControl::Videos);
+    }
 }
 
 CWebEngineControl::~CWebEngineControl()
@@ -494,11 +678,9 @@ void CWebEngineControl::OnNewWindowRequested(QWebEngineNewWindowRequest& request
     }
     info.geometry = request.requestedGeometry();
     info.userInitiated = request.isUserInitiated();
-    CBrowserControl* newControl = nullptr;
+    // The site decides first; a blocked request makes no site.
     bool cancel = false;
-    if (m_pListener) {
-        m_pListener->NewWindow2(newControl, cancel, info);
-    }
+    CBrowserControl* newControl = RequestNewWindow(*this, info, &cancel);
     // Not taken up, the request is dropped: the page gets no window.
     auto* target = qobject_cast<CWebEngineControl*>(newControl);
     if (!cancel && target && target != this && target->m_pPage) {
@@ -614,7 +796,10 @@ bool CWebEngineControl::Navigate2(const QString& url, int flags, const QString& 
     if (!target.isValid()) {
         return false;
     }
-    m_nDownloadControl = m_nAmbientDownloadControl;
+    if (m_nDownloadControl != m_nAmbientDownloadControl) {
+        m_nDownloadControl = m_nAmbientDownloadControl;
+        ApplyDownloadControl();
+    }
     bool cancel = false;
     QPointer<CWebEngineControl> alive(this);
     if (m_pListener) {

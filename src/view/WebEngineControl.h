@@ -13,6 +13,7 @@
 
 #include "view/BrowserControl.h"
 
+class QAuthenticator;
 class QWebEngineDownloadRequest;
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
@@ -36,6 +37,13 @@ public:
     // answer instead. An empty function restores the dialog.
     using SaveFileChooser = std::function<QString(const QString& suggestedPath)>;
     static void SetSaveFileChooser(SaveFileChooser chooser);
+
+    // Answers the control's login dialog instead of showing it (tests): given
+    // the host and realm, fills the user name and password and returns true
+    // for OK. An empty function restores the dialog.
+    using LoginAnswerer = std::function<bool(const QString& host, const QString& realm,
+                                             QString* user, QString* password)>;
+    static void SetLoginAnswerer(LoginAnswerer answerer);
 
     QWebEnginePage* Page() const;
 
@@ -71,6 +79,8 @@ public:
     void RunScript(const QString& code, const QString& language, EScriptWorld world,
                    ScriptCallback callback) override;
     QString Version() const override;
+    // Applies the download-control flags to this page's settings.
+    void OnAmbientPropertyChange(int dispid) override;
 
 private:
     friend class CWebEnginePage;
@@ -84,6 +94,9 @@ private:
     void AdoptNewWindow(QWebEngineNewWindowRequest& request, const CNewWindowRequest& info);
     void OnDownloadRequested(QWebEngineDownloadRequest* download);
     void OnRenderProcessGone();
+    void ApplyDownloadControl();
+    // The page's login dialog; `proxy` when a proxy asks.
+    void OnAuthenticationRequired(const QString& host, QAuthenticator* authenticator, bool proxy);
     void RaiseGeometry(const QRect& geometry);
 
     // Gives `event` to the listener, or holds it while the load it belongs

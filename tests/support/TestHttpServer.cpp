@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QMutexLocker>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -288,18 +292,43 @@ CTestHttpServer::~CTestHttpServer()
     m_thread.wait();
 }
 
+bool CTestHttpServer::StartTls()
+{
+    m_bTls = true;
+    return Start();
+}
+
 bool CTestHttpServer::Start()
 {
     if (m_context) {
         return m_port != 0;
+    }
+    QSslConfiguration tls;
+    if (m_bTls) {
+        QFile certificate(QStringLiteral(CORVANE_FIXTURES_DIR "/tls/self-signed.crt"));
+        QFile key(QStringLiteral(CORVANE_FIXTURES_DIR "/tls/self-signed.key"));
+        if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(certificate.readAll(), QSsl::Pem));
+        tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem));
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
     }
     m_context = new QObject;
     m_context->moveToThread(&m_thread);
     m_thread.start();
     QMetaObject::invokeMethod(
         m_context,
-        [this] {
-            auto* listener = new QTcpServer(m_context);
+        [this, tls] {
+            QTcpServer* listener = nullptr;
+            if (m_bTls) {
+                auto* secure = new QSslServer(m_context);
+                secure->setSslConfiguration(tls);
+                listener = secure;
+            } else {
+                listener = new QTcpServer(m_context);
+            }
             QObject::connect(listener, &QTcpServer::newConnection, m_context, [this, listener] {
                 while (QTcpSocket* socket = listener->nextPendingConnection()) {
                     new CTestHttpConnection(this, socket);
@@ -315,7 +344,8 @@ bool CTestHttpServer::Start()
 
 QString CTestHttpServer::Url(const QString& path) const
 {
-    return QStringLiteral("http://127.0.0.1:") + QString::number(m_port) + path;
+    return (m_bTls ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:")) +
+           QString::number(m_port) + path;
 }
 
 void CTestHttpServer::Route(const QString& path, Handler handler)

@@ -93,8 +93,11 @@ public:
 
     // Starts the thread and listens on 127.0.0.1 at a port the system picks.
     bool Start();
+    // The same over TLS, with the self-signed certificate for 127.0.0.1 of
+    // tests/fixtures/tls/ (trusted by nobody: clients must refuse it).
+    bool StartTls();
     quint16 Port() const { return m_port; }
-    // "http://127.0.0.1:<port>" + path.
+    // "http://127.0.0.1:<port>" + path ("https://" in TLS mode).
     QString Url(const QString& path = QStringLiteral("/")) const;
 
     // A path (without query) answered by a handler, a fixed answer or a file
@@ -119,4 +122,5 @@ private:
     QThread m_thread;
     QObject* m_context = nullptr;  // lives on m_thread; owns the listener and connections
     quint16 m_port = 0;
+    bool m_bTls = false;
 };

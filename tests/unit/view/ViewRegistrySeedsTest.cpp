@@ -22,8 +22,8 @@ private slots:
             registry.GetString(RegHive::LocalMachine, about.toUpper(), QStringLiteral("BLANK")),
             QStringLiteral("about:blank"));
         const QString main = QLatin1String(kInternetExplorerMainKey);
-        for (const char* name :
-             {"Display Inline Images", "Display Inline Videos", "Play_Background_Sounds"}) {
+        for (const char* name : {"Display Inline Images", "Display Inline Videos",
+                                 "Play_Background_Sounds", "Disable Script Debugger"}) {
             QCOMPARE(registry.GetString(RegHive::CurrentUser, main, QString::fromLatin1(name)),
                      QStringLiteral("yes"));
         }
