@@ -225,6 +225,9 @@ void CCorvaneView::AttachControl(CBrowserControl* control)
     control->OnAmbientPropertyChange(kDispidAmbientDlControl);
     if (QWidget* page = control->Widget()) {
         layout()->addWidget(page);
+        // Focus given to the view goes on to the page (the engine passes it
+        // to the widget that takes its keys), so keys act on the page at once.
+        setFocusProxy(page);
     }
 }
 
