@@ -890,14 +890,15 @@ void CCorvaneView::TitleChange(const QString& title)
     Guarded("TitleChange", [&] {
         m_strRawTitle = title;
         const QString shown = title == QLatin1String("?") ? QString() : title;
-        if (m_pHost) {
-            m_pHost->SetDocumentTitle(this, shown);
-        }
         const QString location = LocationURL();
         if (!location.isEmpty()) {
             m_strTitle = shown;
             ReadHistory();
             CUrlHistory::Instance().SetTitle(location, shown);
+        }
+        // The frame's caption reads the stored title: it is told afterwards.
+        if (m_pHost) {
+            m_pHost->SetDocumentTitle(this, shown);
         }
         // The tab label follows the title as the page reported it.
         if (m_strSiteName.isEmpty() && m_pHost) {

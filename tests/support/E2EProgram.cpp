@@ -108,6 +108,12 @@ CE2EProgram::~CE2EProgram()
     }
 }
 
+void CE2EProgram::ShowOnDisplay(const QString& display)
+{
+    m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_env.insert(QStringLiteral("DISPLAY"), display);
+}
+
 QProcessEnvironment CE2EProgram::EnvironmentForPort(quint16 port) const
 {
     QProcessEnvironment env = m_env;

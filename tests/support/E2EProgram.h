@@ -68,6 +68,9 @@ public:
     // The questions asked so far: "caption | text | buttons | answer" lines.
     QStringList Asked() const;
     QProcessEnvironment Environment() const { return m_env; }
+    // Browsers started from now on show their windows on that X display
+    // (see TestXServer.h) instead of offscreen.
+    void ShowOnDisplay(const QString& display);
     QString Output() const;
 
 private:
