@@ -498,6 +498,11 @@ void CMainFrame::customEvent(QEvent* event)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::WindowStateChange && qobject_cast<CChildFrame*>(watched)) {
+        // A minimised frame uncovers the frames below it; a restored one may
+        // cover them again.
+        QMetaObject::invokeMethod(this, &CMainFrame::ShowUncoveredPages, Qt::QueuedConnection);
+    }
     if (watched == m_pArea->viewport() && event->type() == QEvent::Resize) {
         // Pseudo-maximised sites follow the area's size.
         for (CCorvaneView* view : std::as_const(m_sites)) {

@@ -153,6 +153,8 @@ CCorvaneView* CMainFrame::CreateNewSite()
     frame->SetKeysAtCreation(CKeyStateTracker::Instance().Current());
     m_pArea->addSubWindow(frame);
     frame->hide();
+    // Minimising or restoring a frame uncovers or covers the ones below.
+    frame->installEventFilter(this);
     const QSize area = m_pArea->viewport()->size();
     const int offset = 24 * (m_sites.size() % 8);
     frame->setGeometry(offset, offset, qMax(320, area.width() * 3 / 4),
@@ -205,12 +207,17 @@ void CMainFrame::ShowNewSite(CCorvaneView* view)
                              Setting("MaximizePopup") != 0)) {
         frame->PseudoMaximise();
     }
-    ShowFrameBehind(frame);
     const bool activate =
         ShouldActivateNewSite(frame->KeysAtCreation(), Setting("NewSiteInBackGnd") != 0,
                               view->m_bOpenedFromPage, Setting("ShiftCtrlAutocomplete"));
+    // The page waits hidden until it is known to be seen; a site that comes
+    // to the front shows it before it is raised.
+    view->ShowPage(false);
+    ShowFrameBehind(frame);
     if (activate) {
         ActivateSite(view);
+    } else {
+        ShowUncoveredPages();
     }
     m_tabs.AddSiteTab(view, activate,
                       PlaceTabNear(Setting("NewTabNear") != 0, view->m_bOpenedFromPage));
@@ -244,12 +251,35 @@ void CMainFrame::ActivateSite(CCorvaneView* view)
     if (CountVisibleSites() == 1 && !frame->IsPseudoMaximised()) {
         frame->PseudoMaximise();  // the only site fills the window
     }
+    // The page is shown before its frame comes to the front, so that the
+    // user never sees an empty frame.
+    view->ShowPage(true);
     if (m_pArea->currentSubWindow() != frame) {
         m_pArea->setActiveSubWindow(frame);
     }
     SiteActivated(frame);
     frame->raise();
     view->setFocus();
+    ShowUncoveredPages();
+}
+
+void CMainFrame::ShowUncoveredPages()
+{
+    const CChildFrame* active = ActiveFrame();
+    bool covered = false;
+    const QList<QMdiSubWindow*> stack = m_pArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        auto* frame = qobject_cast<CChildFrame*>(*it);
+        CCorvaneView* view = frame ? frame->View() : nullptr;
+        if (!view || !m_sites.contains(view)) {
+            continue;
+        }
+        const bool shown = frame->IsShown() && !frame->isMinimized();
+        view->ShowPage(shown && (frame == active || !covered));
+        if (shown && frame->IsPseudoMaximised()) {
+            covered = true;
+        }
+    }
 }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
@@ -271,6 +301,7 @@ void CMainFrame::SiteActivated(CChildFrame* frame)
     }
     m_pActiveFrame = frame;
     frame->Refit();
+    ShowUncoveredPages();
     m_tabs.SelectSiteTab(view);
     const QString location = view->LocationURL();
     SetAddressText(location.isEmpty() ? view->m_strRequestedUrl : location);
@@ -444,6 +475,9 @@ void CMainFrame::CloseSiteCommand(CCorvaneView* view)
             ActivateSite(next);
         }
     }
+    if (!m_bClosingAll) {
+        ShowUncoveredPages();
+    }
 }
 
 void CMainFrame::CloseAllCommand(CCorvaneView* view)
@@ -562,6 +596,7 @@ void CMainFrame::HideFrame(CCorvaneView* view)
 {
     if (CChildFrame* frame = FrameOf(view)) {
         frame->hide();
+        ShowUncoveredPages();
     }
 }
 
@@ -719,6 +754,7 @@ void CMainFrame::TogglePseudoMaximise(CChildFrame* frame)
     } else {
         frame->PseudoMaximise();
     }
+    ShowUncoveredPages();
 }
 
 void CMainFrame::MaximizeAll()
@@ -726,6 +762,7 @@ void CMainFrame::MaximizeAll()
     for (CCorvaneView* view : std::as_const(m_sites)) {
         FrameOf(view)->PseudoMaximise();
     }
+    ShowUncoveredPages();
 }
 
 void CMainFrame::RestoreAll()
@@ -733,6 +770,7 @@ void CMainFrame::RestoreAll()
     for (CCorvaneView* view : std::as_const(m_sites)) {
         FrameOf(view)->RestoreFromPseudoMaximise();
     }
+    ShowUncoveredPages();
 }
 
 void CMainFrame::Cascade()

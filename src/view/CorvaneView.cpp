@@ -228,6 +228,12 @@ void CCorvaneView::AttachControl(CBrowserControl* control)
         // Focus given to the view goes on to the page (the engine passes it
         // to the widget that takes its keys), so keys act on the page at once.
         setFocusProxy(page);
+        // A hidden page keeps the view's size, so that a page loaded behind
+        // others is laid out as it will be seen.
+        QSizePolicy policy = page->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        page->setSizePolicy(policy);
+        page->setVisible(m_bPageShown);
     }
 }
 
@@ -374,6 +380,15 @@ void CCorvaneView::SetSiteVisible(bool visible)
         m_bHidden = false;
         m_pHost->ShowNewSite(this);
         m_pHost->ActivateSite(this);
+    }
+}
+
+void CCorvaneView::ShowPage(bool shown)
+{
+    m_bPageShown = shown;
+    QWidget* page = m_pControl ? m_pControl->Widget() : nullptr;
+    if (page && page->isHidden() == shown) {
+        page->setVisible(shown);
     }
 }
 

@@ -679,6 +679,68 @@ private slots:
         }
         QCOMPARE(top, area.height());
     }
+
+    void pagesBehindAMaximisedSiteAreHidden()
+    {
+        AppSettings().SetInt(QStringLiteral("NewSiteInBackGnd"), 1);
+        CFrameFixture f;
+        const auto pageShown = [](CCorvaneView* view) {
+            return !view->Control()->Widget()->isHidden();
+        };
+        const auto shownPages = [&] {
+            QList<bool> shown;
+            for (CCorvaneView* view : f.frame->Sites()) {
+                shown.append(pageShown(view));
+            }
+            return shown;
+        };
+        CCorvaneView* a = f.Open(QStringLiteral("http://a/"));
+        CCorvaneView* b = f.Open(QStringLiteral("http://b/"));
+        CCorvaneView* behind = f.OpenFromPage(QStringLiteral("http://c/"));
+        QCOMPARE(f.frame->ActiveView(), b);
+        QCOMPARE(shownPages(), (QList<bool>{false, true, false}));
+        // Hidden pages do not make hidden sites: every frame is still shown.
+        QCOMPARE(f.frame->CountVisibleSites(), 3);
+        QCOMPARE(f.frame->Tabs().Count(), 3);
+
+        f.frame->ActivateSite(behind);
+        QCOMPARE(shownPages(), (QList<bool>{false, false, true}));
+        f.frame->Commands().Execute(Cmd::ID_NEXT_WINDOW);
+        QCOMPARE(f.frame->ActiveView(), a);
+        QCOMPARE(shownPages(), (QList<bool>{true, false, false}));
+
+        // Frames side by side or cascaded are all seen.
+        f.frame->Commands().Execute(Cmd::ID_WINDOW_TILE_VERT);
+        QCOMPARE(shownPages(), (QList<bool>{true, true, true}));
+        f.frame->Commands().Execute(Cmd::ID_MAXIMIZE_ALL);
+        QCOMPARE(shownPages(), (QList<bool>{true, false, false}));
+        f.frame->Commands().Execute(Cmd::ID_WINDOW_CASCADE);
+        QCOMPARE(shownPages(), (QList<bool>{true, true, true}));
+        // One frame maximised in front of restored ones covers them.
+        f.frame->ActivateSite(a);
+        f.frame->TogglePseudoMaximise(CMainFrame::FrameOf(a));
+        QCOMPARE(shownPages(), (QList<bool>{true, false, false}));
+
+        // The site in front goes away: the one that comes forward is shown.
+        f.frame->HideSite(a);
+        CCorvaneView* next = f.frame->ActiveView();
+        QVERIFY(next && next != a);
+        QVERIFY(pageShown(next));
+        f.frame->CloseSiteCommand(next);
+        QCOMPARE(f.frame->CountVisibleSites(), 1);
+        QVERIFY(pageShown(f.frame->ActiveView()));
+    }
+
+    void aMinimisedFrontSiteUncoversTheOneBehind()
+    {
+        CFrameFixture f;
+        CCorvaneView* a = f.Open(QStringLiteral("http://a/"));
+        CCorvaneView* b = f.Open(QStringLiteral("http://b/"));
+        QVERIFY(a->Control()->Widget()->isHidden());
+        f.frame->Commands().Execute(Cmd::ID_MINIMIZE_SITE);
+        QVERIFY(CMainFrame::FrameOf(b)->isMinimized());
+        QTRY_VERIFY(!a->Control()->Widget()->isHidden());
+    }
 };
 
 CORVANE_TEST_CLASS(MainFrameSitesTest)

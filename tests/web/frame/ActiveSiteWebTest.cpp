@@ -1,9 +1,12 @@
 // The site in front on the real engine, in the main frame: the keys act on
-// its page as soon as it is shown (typed address, switching sites), and New
-// and Ctrl+T leave them in the address box.
+// its page as soon as it is shown (typed address, switching sites), New and
+// Ctrl+T leave them in the address box, and only the pages the user can see
+// are shown to the engine; those behind a pseudo-maximised site report that
+// they are hidden.
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -28,6 +31,14 @@ QByteArray TallPage(const char* title, const char* colour)
     return "<html><head><title>" + QByteArray(title) +
            "</title></head><body style='background:" + colour + "'><div style='height:5000px'>" +
            title + "</div></body></html>";
+}
+
+// The colour the window shows in the middle of the sites' area.
+QColor ShownColour(CMainFrame& frame)
+{
+    const QImage image = frame.grab().toImage();
+    const QWidget* area = frame.MdiArea();
+    return image.pixelColor(area->mapTo(&frame, area->rect().center()));
 }
 
 // The result of a script in the page, waited for.
@@ -162,6 +173,41 @@ private slots:
         // The blank page has loaded and been shown; the keys stay in the box.
         Pump(500);
         QVERIFY(m_frame->AddressBar()->HasFocus());
+    }
+
+    void onlyPagesTheUserSeesAreShown()
+    {
+        CCorvaneView* a = Type(QStringLiteral("/a.html"), QStringLiteral("Tall A"));
+        CCorvaneView* b = Type(QStringLiteral("/b.html"), QStringLiteral("Tall B"));
+        QVERIFY(a && b && a != b);
+        const auto hidden = [](CCorvaneView* view) {
+            return Evaluate(view, QStringLiteral("document.hidden")).toBool();
+        };
+        const auto reports = [&](bool aHidden, bool bHidden) {
+            return WaitUntil([&] { return hidden(a) == aHidden && hidden(b) == bHidden; }, 5000);
+        };
+        // Both pseudo-maximised: the one behind is hidden to the engine, and
+        // both are still visible sites with their tabs.
+        QVERIFY(reports(true, false));
+        QVERIFY(m_frame->IsVisible(a) && m_frame->IsVisible(b));
+        QCOMPARE(m_frame->CountVisibleSites(), 2);
+        QCOMPARE(m_frame->Tabs().Count(), 2);
+
+        // The page brought back is drawn again.
+        QVERIFY(WaitUntil([&] { return ShownColour(*m_frame) == QColor(Qt::blue); }, 5000));
+        m_frame->ActivateSite(a);
+        QVERIFY(reports(false, true));
+        QVERIFY(WaitUntil([&] { return ShownColour(*m_frame) == QColor(Qt::red); }, 5000));
+        // Side by side, the user sees both pages.
+        QVERIFY(m_frame->Commands().Execute(Cmd::ID_WINDOW_TILE_VERT));
+        QVERIFY(reports(false, false));
+        // Maximised again, the page behind is hidden again.
+        QVERIFY(m_frame->Commands().Execute(Cmd::ID_MAXIMIZE_ALL));
+        QVERIFY(reports(false, true));
+        // The site in front hidden by the user: the other one comes forward.
+        m_frame->HideSite(a);
+        QVERIFY(WaitUntil([&] { return m_frame->ActiveView() == b; }, 5000));
+        QVERIFY(WaitUntil([&] { return !hidden(b); }, 5000));
     }
 };
 
