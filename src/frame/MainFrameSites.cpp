@@ -113,6 +113,54 @@ void CMainFrame::RegisterSiteCommands()
             }
         });
     });
+    // The active site's page: history, stop and reload.
+    c.Register(
+        Cmd::ID_BACK, Translate(QStringLiteral("Back")),
+        [this] {
+            if (CCorvaneView* view = CommandView()) {
+                view->GoBackSteps(1);
+            }
+        },
+        [this](CCommandState& state) {
+            const CCorvaneView* view = CommandView();
+            state.enabled = view && view->m_bBackEnabled;
+        },
+        {QKeySequence(Qt::ALT | Qt::Key_Left)});
+    c.Register(
+        Cmd::ID_FORWARD, Translate(QStringLiteral("Forward")),
+        [this] {
+            if (CCorvaneView* view = CommandView()) {
+                view->GoForwardSteps(1);
+            }
+        },
+        [this](CCommandState& state) {
+            const CCorvaneView* view = CommandView();
+            state.enabled = view && view->m_bForwardEnabled;
+        },
+        {QKeySequence(Qt::ALT | Qt::Key_Right)});
+    // Escape is left to the page and the address box: a window-wide key
+    // would take it from both.
+    c.Register(
+        Cmd::ID_STOP, Translate(QStringLiteral("Sto&p")),
+        [this] {
+            CCorvaneView* view = CommandView();
+            if (!view || !view->Control()) {
+                return;
+            }
+            view->Control()->Stop();
+            if (view == ActiveView()) {
+                SetBusyAnimation(false);
+            }
+        },
+        needsView);
+    c.Register(Cmd::ID_REFRESH, Translate(QStringLiteral("Refresh")),
+               [this] {
+                   CCorvaneView* view = CommandView();
+                   if (view && view->Control()) {
+                       view->Control()->Refresh();
+                   }
+               },
+               needsView, {QKeySequence(Qt::Key_F5)});
     c.Register(Cmd::ID_AUTO_REFRESH, Translate(QStringLiteral("Auto &Refresh")),
                active(&CMainFrame::ToggleAutoRefresh), [this](CCommandState& state) {
                    CCorvaneView* view = CommandView();
