@@ -310,11 +310,16 @@ QStringList CMainFrame::OpenSiteAddresses() const
 void CMainFrame::RunCommandLines(const QString& text)
 {
     m_pRunner->RunCommandLines(text);
+    // A blank site made for this line (NewBlankSite) belonged to it alone,
+    // whether the line navigated or not: later addresses choose their site
+    // by the usual rules.
+    m_pNextTarget.clear();
 }
 
 void CMainFrame::ExecuteCommand(const QString& line)
 {
     m_pRunner->ExecuteCommand(line);
+    m_pNextTarget.clear();
 }
 
 void CMainFrame::SetQuickSearchCue(const QString& text)

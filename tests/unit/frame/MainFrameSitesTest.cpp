@@ -21,6 +21,7 @@
 #include "frame/CommandMap.h"
 #include "frame/MainFrame.h"
 #include "frame/logic/KeyStateTracker.h"
+#include "groups/GroupFiles.h"
 #include "platform/Folders.h"
 #include "view/CorvaneView.h"
 #include "view/FakeBrowserControl.h"
@@ -740,6 +741,21 @@ private slots:
         f.frame->Commands().Execute(Cmd::ID_MINIMIZE_SITE);
         QVERIFY(CMainFrame::FrameOf(b)->isMinimized());
         QTRY_VERIFY(!a->Control()->Widget()->isHidden());
+    }
+
+    void aBlankSiteMadeForAGroupLineTakesNoLaterAddress()
+    {
+        AppSettings().SetInt(QStringLiteral("AutoNew"), 0);
+        CFrameFixture f;
+        CGroupFiles groups(f.frame.get());
+        const QString path = f.dir.path() + QStringLiteral("/ends blank.sgp");
+        QVERIFY(CorvaneTest::WriteTestFile(path, "http://a/\r\nhttp://b/\r\n\r\n"));
+        QCOMPARE(groups.OpenGroupFile(path), 3);
+        QCOMPARE(f.SiteUrls(), (QStringList{"http://a/", "http://b/", "about:blank"}));
+        CCorvaneView* first = f.frame->Sites().first();
+        f.frame->ActivateSite(first);
+        f.frame->OpenUrl(QStringLiteral("http://typed/"));
+        QCOMPARE(f.SiteUrls(), (QStringList{"http://typed/", "http://b/", "about:blank"}));
     }
 };
 
