@@ -441,6 +441,8 @@ void CMainFrame::SetDocumentTitle(CCorvaneView* view, const QString& title)
 
 void CMainFrame::SetScriptErrorIndicator(CCorvaneView* view, bool hasError)
 {
+    // Nothing shows it yet: the status bar's script-error pane fills this in
+    // when the status bar gets its panes.
     Q_UNUSED(view);
     Q_UNUSED(hasError);
 }
