@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6sql6-sqlite
+  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qt6-declarative-dev libqt6sql6-sqlite
   qt6-multimedia-dev
   libcurl4-openssl-dev zlib1g-dev libminizip-dev libqscintilla2-qt6-dev
   xvfb xauth libxcb1-dev fonts-dejavu-core iproute2 util-linux clang-format

@@ -30,6 +30,8 @@ enum : int {
     // Sites and their windows
     ID_STOP = 32778,
     ID_REFRESH = 32779,
+    ID_BACK = 32787,
+    ID_FORWARD = 32788,
     ID_TOGGLE_AUTO_NEW = 32810,
     ID_DUPLICATE_SITE = 32813,
     ID_CLOSE_ALL = 32838,

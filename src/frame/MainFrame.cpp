@@ -151,7 +151,8 @@ void CMainFrame::BuildMenus()
             {Cmd::ID_STOP_ALL, Cmd::ID_REFRESH_ALL, 0, Cmd::ID_AUTO_REFRESH,
              Cmd::ID_SET_REFRESH_PERIOD, Cmd::ID_AUTO_REFRESH_ALL, Cmd::ID_STOP_ALL_AUTO_REFRESH});
     QMenu* go = addMenu(QStringLiteral("&Go"),
-                        {Cmd::ID_HOME, Cmd::ID_HOME_IN_NEW_SITE, Cmd::ID_SEARCH_THE_WEB, 0});
+                        {Cmd::ID_BACK, Cmd::ID_FORWARD, Cmd::ID_STOP, Cmd::ID_REFRESH, 0,
+                         Cmd::ID_HOME, Cmd::ID_HOME_IN_NEW_SITE, Cmd::ID_SEARCH_THE_WEB, 0});
     QMenu* folders = go->addMenu(Translate(QStringLiteral("&Special Folders")));
     for (int id = Cmd::ID_FOLDER_FIRST; id <= Cmd::ID_FOLDER_LAST; ++id) {
         if (QAction* action = m_pCommands->Action(id)) {
@@ -309,11 +310,16 @@ QStringList CMainFrame::OpenSiteAddresses() const
 void CMainFrame::RunCommandLines(const QString& text)
 {
     m_pRunner->RunCommandLines(text);
+    // A blank site made for this line (NewBlankSite) belonged to it alone,
+    // whether the line navigated or not: later addresses choose their site
+    // by the usual rules.
+    m_pNextTarget.clear();
 }
 
 void CMainFrame::ExecuteCommand(const QString& line)
 {
     m_pRunner->ExecuteCommand(line);
+    m_pNextTarget.clear();
 }
 
 void CMainFrame::SetQuickSearchCue(const QString& text)
@@ -435,6 +441,8 @@ void CMainFrame::SetDocumentTitle(CCorvaneView* view, const QString& title)
 
 void CMainFrame::SetScriptErrorIndicator(CCorvaneView* view, bool hasError)
 {
+    // Nothing shows it yet: the status bar's script-error pane fills this in
+    // when the status bar gets its panes.
     Q_UNUSED(view);
     Q_UNUSED(hasError);
 }
@@ -501,6 +509,11 @@ void CMainFrame::customEvent(QEvent* event)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::WindowStateChange && qobject_cast<CChildFrame*>(watched)) {
+        // A minimised frame uncovers the frames below it; a restored one may
+        // cover them again.
+        QMetaObject::invokeMethod(this, &CMainFrame::ShowUncoveredPages, Qt::QueuedConnection);
+    }
     if (watched == m_pArea->viewport() && event->type() == QEvent::Resize) {
         // Pseudo-maximised sites follow the area's size.
         for (CCorvaneView* view : std::as_const(m_sites)) {

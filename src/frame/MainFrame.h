@@ -184,6 +184,10 @@ private:
     void ShowCaptionOf(CCorvaneView* view);
     // Shows a frame without taking the activation from the active site.
     void ShowFrameBehind(CChildFrame* frame);
+    // Shows the pages the user can see and hides the others: a shown,
+    // pseudo-maximised frame covers every frame below it. The active site's
+    // page is always shown. Hidden pages cost the engine no drawing.
+    void ShowUncoveredPages();
     // Shows a site again that was hidden (its tab goes last).
     void ShowSiteAgain(CCorvaneView* view);
     // True when no site is visible, or the front visible one is

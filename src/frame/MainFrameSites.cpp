@@ -113,6 +113,54 @@ void CMainFrame::RegisterSiteCommands()
             }
         });
     });
+    // The active site's page: history, stop and reload.
+    c.Register(
+        Cmd::ID_BACK, Translate(QStringLiteral("Back")),
+        [this] {
+            if (CCorvaneView* view = CommandView()) {
+                view->GoBackSteps(1);
+            }
+        },
+        [this](CCommandState& state) {
+            const CCorvaneView* view = CommandView();
+            state.enabled = view && view->m_bBackEnabled;
+        },
+        {QKeySequence(Qt::ALT | Qt::Key_Left)});
+    c.Register(
+        Cmd::ID_FORWARD, Translate(QStringLiteral("Forward")),
+        [this] {
+            if (CCorvaneView* view = CommandView()) {
+                view->GoForwardSteps(1);
+            }
+        },
+        [this](CCommandState& state) {
+            const CCorvaneView* view = CommandView();
+            state.enabled = view && view->m_bForwardEnabled;
+        },
+        {QKeySequence(Qt::ALT | Qt::Key_Right)});
+    // Escape is left to the page and the address box: a window-wide key
+    // would take it from both.
+    c.Register(
+        Cmd::ID_STOP, Translate(QStringLiteral("Sto&p")),
+        [this] {
+            CCorvaneView* view = CommandView();
+            if (!view || !view->Control()) {
+                return;
+            }
+            view->Control()->Stop();
+            if (view == ActiveView()) {
+                SetBusyAnimation(false);
+            }
+        },
+        needsView);
+    c.Register(Cmd::ID_REFRESH, Translate(QStringLiteral("Refresh")),
+               [this] {
+                   CCorvaneView* view = CommandView();
+                   if (view && view->Control()) {
+                       view->Control()->Refresh();
+                   }
+               },
+               needsView, {QKeySequence(Qt::Key_F5)});
     c.Register(Cmd::ID_AUTO_REFRESH, Translate(QStringLiteral("Auto &Refresh")),
                active(&CMainFrame::ToggleAutoRefresh), [this](CCommandState& state) {
                    CCorvaneView* view = CommandView();
@@ -153,6 +201,8 @@ CCorvaneView* CMainFrame::CreateNewSite()
     frame->SetKeysAtCreation(CKeyStateTracker::Instance().Current());
     m_pArea->addSubWindow(frame);
     frame->hide();
+    // Minimising or restoring a frame uncovers or covers the ones below.
+    frame->installEventFilter(this);
     const QSize area = m_pArea->viewport()->size();
     const int offset = 24 * (m_sites.size() % 8);
     frame->setGeometry(offset, offset, qMax(320, area.width() * 3 / 4),
@@ -205,12 +255,17 @@ void CMainFrame::ShowNewSite(CCorvaneView* view)
                              Setting("MaximizePopup") != 0)) {
         frame->PseudoMaximise();
     }
-    ShowFrameBehind(frame);
     const bool activate =
         ShouldActivateNewSite(frame->KeysAtCreation(), Setting("NewSiteInBackGnd") != 0,
                               view->m_bOpenedFromPage, Setting("ShiftCtrlAutocomplete"));
+    // The page waits hidden until it is known to be seen; a site that comes
+    // to the front shows it before it is raised.
+    view->ShowPage(false);
+    ShowFrameBehind(frame);
     if (activate) {
         ActivateSite(view);
+    } else {
+        ShowUncoveredPages();
     }
     m_tabs.AddSiteTab(view, activate,
                       PlaceTabNear(Setting("NewTabNear") != 0, view->m_bOpenedFromPage));
@@ -244,12 +299,35 @@ void CMainFrame::ActivateSite(CCorvaneView* view)
     if (CountVisibleSites() == 1 && !frame->IsPseudoMaximised()) {
         frame->PseudoMaximise();  // the only site fills the window
     }
+    // The page is shown before its frame comes to the front, so that the
+    // user never sees an empty frame.
+    view->ShowPage(true);
     if (m_pArea->currentSubWindow() != frame) {
         m_pArea->setActiveSubWindow(frame);
     }
     SiteActivated(frame);
     frame->raise();
     view->setFocus();
+    ShowUncoveredPages();
+}
+
+void CMainFrame::ShowUncoveredPages()
+{
+    const CChildFrame* active = ActiveFrame();
+    bool covered = false;
+    const QList<QMdiSubWindow*> stack = m_pArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        auto* frame = qobject_cast<CChildFrame*>(*it);
+        CCorvaneView* view = frame ? frame->View() : nullptr;
+        if (!view || !m_sites.contains(view)) {
+            continue;
+        }
+        const bool shown = frame->IsShown() && !frame->isMinimized();
+        view->ShowPage(shown && (frame == active || !covered));
+        if (shown && frame->IsPseudoMaximised()) {
+            covered = true;
+        }
+    }
 }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
@@ -271,6 +349,7 @@ void CMainFrame::SiteActivated(CChildFrame* frame)
     }
     m_pActiveFrame = frame;
     frame->Refit();
+    ShowUncoveredPages();
     m_tabs.SelectSiteTab(view);
     const QString location = view->LocationURL();
     SetAddressText(location.isEmpty() ? view->m_strRequestedUrl : location);
@@ -444,6 +523,9 @@ void CMainFrame::CloseSiteCommand(CCorvaneView* view)
             ActivateSite(next);
         }
     }
+    if (!m_bClosingAll) {
+        ShowUncoveredPages();
+    }
 }
 
 void CMainFrame::CloseAllCommand(CCorvaneView* view)
@@ -562,6 +644,7 @@ void CMainFrame::HideFrame(CCorvaneView* view)
 {
     if (CChildFrame* frame = FrameOf(view)) {
         frame->hide();
+        ShowUncoveredPages();
     }
 }
 
@@ -719,6 +802,7 @@ void CMainFrame::TogglePseudoMaximise(CChildFrame* frame)
     } else {
         frame->PseudoMaximise();
     }
+    ShowUncoveredPages();
 }
 
 void CMainFrame::MaximizeAll()
@@ -726,6 +810,7 @@ void CMainFrame::MaximizeAll()
     for (CCorvaneView* view : std::as_const(m_sites)) {
         FrameOf(view)->PseudoMaximise();
     }
+    ShowUncoveredPages();
 }
 
 void CMainFrame::RestoreAll()
@@ -733,6 +818,7 @@ void CMainFrame::RestoreAll()
     for (CCorvaneView* view : std::as_const(m_sites)) {
         FrameOf(view)->RestoreFromPseudoMaximise();
     }
+    ShowUncoveredPages();
 }
 
 void CMainFrame::Cascade()

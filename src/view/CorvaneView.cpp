@@ -235,6 +235,15 @@ void CCorvaneView::AttachControl(CBrowserControl* control)
     control->OnAmbientPropertyChange(kDispidAmbientDlControl);
     if (QWidget* page = control->Widget()) {
         layout()->addWidget(page);
+        // Focus given to the view goes on to the page (the engine passes it
+        // to the widget that takes its keys), so keys act on the page at once.
+        setFocusProxy(page);
+        // A hidden page keeps the view's size, so that a page loaded behind
+        // others is laid out as it will be seen.
+        QSizePolicy policy = page->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        page->setSizePolicy(policy);
+        page->setVisible(m_bPageShown);
     }
 }
 
@@ -381,6 +390,15 @@ void CCorvaneView::SetSiteVisible(bool visible)
         m_bHidden = false;
         m_pHost->ShowNewSite(this);
         m_pHost->ActivateSite(this);
+    }
+}
+
+void CCorvaneView::ShowPage(bool shown)
+{
+    m_bPageShown = shown;
+    QWidget* page = m_pControl ? m_pControl->Widget() : nullptr;
+    if (page && page->isHidden() == shown) {
+        page->setVisible(shown);
     }
 }
 
@@ -900,14 +918,15 @@ void CCorvaneView::TitleChange(const QString& title)
     Guarded("TitleChange", [&] {
         m_strRawTitle = title;
         const QString shown = title == QLatin1String("?") ? QString() : title;
-        if (m_pHost) {
-            m_pHost->SetDocumentTitle(this, shown);
-        }
         const QString location = LocationURL();
         if (!location.isEmpty()) {
             m_strTitle = shown;
             ReadHistory();
             CUrlHistory::Instance().SetTitle(location, shown);
+        }
+        // The frame's caption reads the stored title: it is told afterwards.
+        if (m_pHost) {
+            m_pHost->SetDocumentTitle(this, shown);
         }
         // The tab label follows the title as the page reported it.
         if (m_strSiteName.isEmpty() && m_pHost) {

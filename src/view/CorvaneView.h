@@ -70,6 +70,12 @@ public:
     bool IsBlankSite() const;
     bool IsFailedPage() const;
     void SetSiteVisible(bool visible);
+    // Shows or hides the page inside the view; the site's frame keeps its
+    // own state. A page nobody can see (a site behind a pseudo-maximised one)
+    // is hidden, so that the engine stops painting it, gives back its drawing
+    // memory and tells the page it is hidden.
+    void ShowPage(bool shown);
+    bool IsPageShown() const { return m_bPageShown; }
     // Sets the zoom level and zooms the page: 100 % at level 0, else
     // 1.1^level.
     void ApplyZoom(int level) override;
@@ -214,6 +220,7 @@ private:
     CBrowserControl* m_pControl = nullptr;
     Clock m_clock;
     ControlFactory m_controlFactory = CreateBrowserControl;
+    bool m_bPageShown = true;
 };
 
 // Dotted version texts compared part by part as numbers ("108.0" > "5.5");

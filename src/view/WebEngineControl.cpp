@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWebEngineCertificateError>
@@ -29,6 +31,10 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/DownloadTracker.h"
 #include "platform/Folders.h"
@@ -156,6 +162,23 @@ bool AskLogin(QWidget* parent, const QString& host, const QString& realm, QStrin
 
 QWebEngineProfile* g_pProfile = nullptr;
 
+// What hidden pages gave back stays in the C library's heap, counted
+// against the program, until the heap is trimmed. One trim runs once the
+// pages have settled after the last hide.
+void TrimHeapSoon()
+{
+#ifdef __GLIBC__
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(2000);
+        QObject::connect(timer, &QTimer::timeout, [] { malloc_trim(0); });
+    }
+    timer->start();
+#endif
+}
+
 // The engine's view. The page's context-menu request ends in
 // contextMenuEvent; the control's listener may hold it (the menu of a right
 // click shows at the release, and never after a mouse gesture).
@@ -188,6 +211,19 @@ protected:
             }
         }
         QWebEngineView::contextMenuEvent(event);
+    }
+
+    void hideEvent(QHideEvent* event) override
+    {
+        // The engine draws the page in a Qt Quick widget, which by default
+        // keeps its drawing surface and scene while hidden: a page behind
+        // others would hold them for nothing. They are made again when the
+        // page is shown. (The view's hide event comes before its children's.)
+        if (auto* surface = qobject_cast<QQuickWidget*>(focusProxy())) {
+            surface->quickWindow()->setPersistentSceneGraph(false);
+        }
+        QWebEngineView::hideEvent(event);
+        TrimHeapSoon();
     }
 
 private:

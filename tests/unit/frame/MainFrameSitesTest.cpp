@@ -21,6 +21,7 @@
 #include "commands/CommandMap.h"
 #include "frame/MainFrame.h"
 #include "frame/logic/KeyStateTracker.h"
+#include "groups/GroupFiles.h"
 #include "platform/Folders.h"
 #include "view/CorvaneView.h"
 #include "view/FakeBrowserControl.h"
@@ -726,6 +727,83 @@ private slots:
             top = rect.bottom() + 1;
         }
         QCOMPARE(top, area.height());
+    }
+
+    void pagesBehindAMaximisedSiteAreHidden()
+    {
+        AppSettings().SetInt(QStringLiteral("NewSiteInBackGnd"), 1);
+        CFrameFixture f;
+        const auto pageShown = [](CCorvaneView* view) {
+            return !view->Control()->Widget()->isHidden();
+        };
+        const auto shownPages = [&] {
+            QList<bool> shown;
+            for (CCorvaneView* view : f.frame->Sites()) {
+                shown.append(pageShown(view));
+            }
+            return shown;
+        };
+        CCorvaneView* a = f.Open(QStringLiteral("http://a/"));
+        CCorvaneView* b = f.Open(QStringLiteral("http://b/"));
+        CCorvaneView* behind = f.OpenFromPage(QStringLiteral("http://c/"));
+        QCOMPARE(f.frame->ActiveView(), b);
+        QCOMPARE(shownPages(), (QList<bool>{false, true, false}));
+        // Hidden pages do not make hidden sites: every frame is still shown.
+        QCOMPARE(f.frame->CountVisibleSites(), 3);
+        QCOMPARE(f.frame->Tabs().Count(), 3);
+
+        f.frame->ActivateSite(behind);
+        QCOMPARE(shownPages(), (QList<bool>{false, false, true}));
+        f.frame->Commands().Execute(Cmd::ID_NEXT_WINDOW);
+        QCOMPARE(f.frame->ActiveView(), a);
+        QCOMPARE(shownPages(), (QList<bool>{true, false, false}));
+
+        // Frames side by side or cascaded are all seen.
+        f.frame->Commands().Execute(Cmd::ID_WINDOW_TILE_VERT);
+        QCOMPARE(shownPages(), (QList<bool>{true, true, true}));
+        f.frame->Commands().Execute(Cmd::ID_MAXIMIZE_ALL);
+        QCOMPARE(shownPages(), (QList<bool>{true, false, false}));
+        f.frame->Commands().Execute(Cmd::ID_WINDOW_CASCADE);
+        QCOMPARE(shownPages(), (QList<bool>{true, true, true}));
+        // One frame maximised in front of restored ones covers them.
+        f.frame->ActivateSite(a);
+        f.frame->TogglePseudoMaximise(CMainFrame::FrameOf(a));
+        QCOMPARE(shownPages(), (QList<bool>{true, false, false}));
+
+        // The site in front goes away: the one that comes forward is shown.
+        f.frame->HideSite(a);
+        CCorvaneView* next = f.frame->ActiveView();
+        QVERIFY(next && next != a);
+        QVERIFY(pageShown(next));
+        f.frame->CloseSiteCommand(next);
+        QCOMPARE(f.frame->CountVisibleSites(), 1);
+        QVERIFY(pageShown(f.frame->ActiveView()));
+    }
+
+    void aMinimisedFrontSiteUncoversTheOneBehind()
+    {
+        CFrameFixture f;
+        CCorvaneView* a = f.Open(QStringLiteral("http://a/"));
+        CCorvaneView* b = f.Open(QStringLiteral("http://b/"));
+        QVERIFY(a->Control()->Widget()->isHidden());
+        f.frame->Commands().Execute(Cmd::ID_MINIMIZE_SITE);
+        QVERIFY(CMainFrame::FrameOf(b)->isMinimized());
+        QTRY_VERIFY(!a->Control()->Widget()->isHidden());
+    }
+
+    void aBlankSiteMadeForAGroupLineTakesNoLaterAddress()
+    {
+        AppSettings().SetInt(QStringLiteral("AutoNew"), 0);
+        CFrameFixture f;
+        CGroupFiles groups(f.frame.get());
+        const QString path = f.dir.path() + QStringLiteral("/ends blank.sgp");
+        QVERIFY(CorvaneTest::WriteTestFile(path, "http://a/\r\nhttp://b/\r\n\r\n"));
+        QCOMPARE(groups.OpenGroupFile(path), 3);
+        QCOMPARE(f.SiteUrls(), (QStringList{"http://a/", "http://b/", "about:blank"}));
+        CCorvaneView* first = f.frame->Sites().first();
+        f.frame->ActivateSite(first);
+        f.frame->OpenUrl(QStringLiteral("http://typed/"));
+        QCOMPARE(f.SiteUrls(), (QStringList{"http://typed/", "http://b/", "about:blank"}));
     }
 };
 

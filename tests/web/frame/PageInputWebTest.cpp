@@ -132,9 +132,12 @@ private slots:
         QVERIFY(a && b && a != b);
         QCOMPARE(m_frame->ActiveView(), b);
         m_frame->activateWindow();
-        Input(b)->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        // The page in front has the keys without a click.
+        QVERIFY(WaitUntil([&] { return QApplication::focusWidget() == Input(b); }, 5000));
         QTest::keyClick(Input(b), Qt::Key_Tab, Qt::ControlModifier);
         QVERIFY(WaitUntil([&] { return m_frame->ActiveView() == a; }, 5000));
+        QVERIFY(WaitUntil([&] { return QApplication::focusWidget() == Input(a); }, 5000));
         QTest::keyClick(Input(a), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(WaitUntil([&] { return m_frame->ActiveView() == b; }, 5000));
     }
