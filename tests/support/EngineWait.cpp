@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
 {
@@ -34,4 +36,12 @@ void FlushDeletedPages()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Pump(50);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool ShowActive(QWidget* window, const QSize& size)
+{
+    window->resize(size);
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
 }

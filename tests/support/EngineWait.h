@@ -4,7 +4,11 @@
 // sleep between rounds, which stalls the engine's own work on this thread;
 // these run a real event loop, so a page loads at its natural speed.
 
+#include <QSize>
+
 #include <functional>
+
+class QWidget;
 
 constexpr int kEngineLoadTimeoutMs = 30000;
 
@@ -13,6 +17,11 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kEngineLoadTim
 
 // Lets the engine work for `ms` (for checks that something does not happen).
 void Pump(int ms);
+
+// Shows a top-level window (the main frame) at `size` and makes it the active
+// window, as a user's window is, so that keys and focus reach it; false when
+// it did not become active.
+bool ShowActive(QWidget* window, const QSize& size);
 
 // Deletes the widgets waiting for deletion (closed sites' pages) and lets the
 // engine finish with them.

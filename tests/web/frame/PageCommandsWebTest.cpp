@@ -68,10 +68,7 @@ private slots:
         ResetSettingsStore();
         AppSettings().SetInt(QStringLiteral("AutoNew"), 0);
         m_frame = std::make_unique<CMainFrame>();
-        m_frame->resize(1000, 700);
-        m_frame->show();
-        m_frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        QVERIFY(ShowActive(m_frame.get(), QSize(1000, 700)));
     }
     void cleanup()
     {
