@@ -4,6 +4,7 @@
 
 #include "address/AddressBar.h"
 #include "address/AliasTable.h"
+#include "address/CommandRunner.h"
 #include "address/SiteNames.h"
 #include "app/CommandLine.h"
 #include "app/CorvaneApp.h"
