@@ -489,6 +489,17 @@ private slots:
         QVERIFY(runs.at(0).contains(JsStringLiteral("function GetActiveDoc(){}")));
         QVERIFY(runs.at(1).contains(JsStringLiteral("secondAuto();")));
 
+        // A program script loaded for the view is in place before the view's
+        // next run calls it: both are single requests, in order.
+        QVERIFY(Write(m_program + "biscripts/AutoClickLink.js", "function AutoClickLink(t){}"));
+        control->ClearCalls();
+        service.RunScriptFile(view, QStringLiteral("AutoClickLink.js"));
+        control->RunScript(QStringLiteral("AutoClickLink('x')"), QStringLiteral("javascript"),
+                           EScriptWorld::Main, nullptr);
+        QCOMPARE(RunCodes(*control).size(), 2);
+        QVERIFY(RunCodes(*control).at(0).contains(JsStringLiteral("function AutoClickLink(t){}")));
+        QVERIFY(RunCodes(*control).at(1).endsWith(QLatin1String("AutoClickLink('x')")));
+
         // No list: nothing.
         QFile::remove(m_data + "autoscript.ini");
         control->ClearCalls();
