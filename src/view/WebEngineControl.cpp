@@ -790,10 +790,10 @@ void CWebEngineControl::OnDownloadRequested(QWebEngineDownloadRequest* download)
     connect(item, &QWebEngineDownloadRequest::stateChanged, item, report);
     report();
 
-    // Dialog 301 shows it. It belongs to no page: the exit step closes the
-    // sites and hides the window while a download runs, and the download
-    // and its dialog go on until it ends.
-    auto* progress = new CHttpDownloadDlg(nullptr);
+    // Dialog 301 shows it, over the main window rather than the page: the
+    // exit step closes the sites and hides the window while a download runs,
+    // and the download and its (then hidden) dialog go on until it ends.
+    auto* progress = new CHttpDownloadDlg(m_pView ? m_pView->window() : nullptr);
     progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->setWindowTitle(target.fileName());
     const auto update = [progress, item] {

@@ -1,5 +1,6 @@
 #include "view/download/HttpDownloadDlg.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -28,6 +29,23 @@ CHttpDownloadDlg::CHttpDownloadDlg(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     setMinimumWidth(360);
     SetTotal(0);
+    if (parent) {
+        parent->window()->installEventFilter(this);
+    }
+}
+
+bool CHttpDownloadDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget()->window() && !event->spontaneous()) {
+        if (event->type() == QEvent::Hide && isVisible()) {
+            m_bHiddenWithParent = true;
+            hide();
+        } else if (event->type() == QEvent::Show && m_bHiddenWithParent) {
+            m_bHiddenWithParent = false;
+            show();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CHttpDownloadDlg::ShowCentred()

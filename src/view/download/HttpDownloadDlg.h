@@ -15,6 +15,9 @@ public:
     // The range when the size is not known.
     static constexpr qint64 kUnknownSize = 1000000000;
 
+    // With a parent, the dialog hides while the parent's window is hidden
+    // by the program (the exit step hides the browser while downloads end)
+    // and shows again with it.
     explicit CHttpDownloadDlg(QWidget* parent = nullptr);
 
     // Shows the dialog at once, centred on the screen.
@@ -31,8 +34,10 @@ signals:
 
 protected:
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool m_bHiddenWithParent = false;
     QProgressBar* m_pBar = nullptr;
     qint64 m_nTotal = kUnknownSize;
     qint64 m_nScale = 1;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -59,15 +60,17 @@ class PageDownloadWebTest : public QObject
     Q_OBJECT
     CTestHttpServer m_server;
     QTemporaryDir m_folder;
-    std::unique_ptr<QWidget> m_host;
+    std::unique_ptr<QWidget> m_main;  // the main window ...
+    QPointer<QWidget> m_site;         // ... and a site in it
     CWebEngineControl* m_control = nullptr;
 
     void NewSite()
     {
-        m_host = std::make_unique<QWidget>();
-        m_host->resize(600, 400);
-        m_control = new CWebEngineControl(m_host.get());
-        m_host->show();
+        delete m_site;
+        m_site = new QWidget(m_main.get());
+        m_site->resize(600, 400);
+        m_control = new CWebEngineControl(m_site);
+        m_site->show();
     }
     QString Saved(const QString& name) const { return m_folder.filePath(name); }
 
@@ -81,11 +84,14 @@ private slots:
         m_server.Route("/slow.bin", Attachment(200000, 300, "slow.bin"));
         CWebEngineControl::SetSaveFileChooser(
             [this](const QString& suggested) { return Saved(QFileInfo(suggested).fileName()); });
+        m_main = std::make_unique<QWidget>();
+        m_main->resize(700, 500);
+        m_main->show();
     }
     void cleanupTestCase()
     {
         CWebEngineControl::SetSaveFileChooser(nullptr);
-        m_host.reset();
+        m_main.reset();
     }
 
     void downloadShowsDialog301AndCounts()
@@ -126,15 +132,26 @@ private slots:
         NewSite();
         QVERIFY(m_control->Navigate2(m_server.Url("/file.bin")));
         QVERIFY(WaitUntil([] { return ShownWindows("301").size() == 1; }));
-        m_host.reset();  // the site closes, its page with it
+        delete m_site;  // the site closes, its page with it
         m_control = nullptr;
         FlushDeletedPages();
         QVERIFY(CDownloadTracker::Instance().AnyRunning());
+        QCOMPARE(ShownWindows("301").size(), 1);
+        // The exit step hides the main window: the dialog goes with it and
+        // comes back when the window does.
+        m_main->hide();
+        QVERIFY(ShownWindows("301").isEmpty());
+        QVERIFY(CDownloadTracker::Instance().AnyRunning());
+        m_main->show();
+        QCOMPARE(ShownWindows("301").size(), 1);
+        m_main->hide();
         QVERIFY(WaitUntil([&] {
             return CorvaneTest::ReadTestFile(Saved("file.bin")) == QByteArray(12000, 'd');
         }));
         QVERIFY(WaitUntil([] { return !CDownloadTracker::Instance().AnyRunning(); }));
         QVERIFY(WaitUntil([] { return ShownWindows("301").isEmpty(); }));
+        m_main->show();
+        QVERIFY(ShownWindows("301").isEmpty());  // closed when it ended, not shown again
     }
 };
 
