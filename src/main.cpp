@@ -4,12 +4,14 @@
 
 #include "address/AddressBar.h"
 #include "address/AliasTable.h"
+#include "address/CommandRunner.h"
 #include "address/SiteNames.h"
 #include "app/CommandLine.h"
 #include "app/CorvaneApp.h"
 #include "app/DownloadTracker.h"
 #include "app/Settings.h"
 #include "frame/MainFrame.h"
+#include "frame/SiteScriptFiles.h"
 #include "frame/tabbar/TabBar.h"
 #include "groups/GroupFiles.h"
 #include "language/Translate.h"
@@ -17,6 +19,7 @@
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "view/ControlSite.h"
+#include "view/CorvaneView.h"
 #include "view/EngineInfo.h"
 #include "view/EngineSchemes.h"
 #include "view/UrlHistory.h"
@@ -67,8 +70,15 @@ int main(int argc, char** argv)
     CCorvaneApp app;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CGroupFiles> groups;
+    std::unique_ptr<CSiteScriptFiles> scriptFiles;
     app.SetFrameFactory([&] {
         frame = std::make_unique<CMainFrame>();
+        // "script <path>" and opened .js files run in the active site's page.
+        scriptFiles = std::make_unique<CSiteScriptFiles>([&frame]() -> CBrowserControl* {
+            const CCorvaneView* view = frame ? frame->ActiveView() : nullptr;
+            return view ? view->Control() : nullptr;
+        });
+        frame->Runner().Handlers().scripts = scriptFiles.get();
         CViewServices services = CViewServices::Defaults();
         services.siteNames = CSiteNameTable::SharedInstance();
         // A page's prompt asks through the frame's input box.

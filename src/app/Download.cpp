@@ -73,10 +73,35 @@ bool IsRedirectStatus(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// How often a running download looks at its watch's cancel flag.
+constexpr int kCancelPollMs = 20;
+
+void SetOutcome(CDownloadWatch* watch, EDownloadOutcome outcome, const QString& error = QString())
+{
+    if (watch) {
+        watch->outcome = outcome;
+        watch->error = error;
+    }
+}
+
+// The system's text for a failed reply, without the address it names.
+QString ReplyErrorText(const QNetworkReply& reply)
+{
+    QString text = reply.errorString();
+    for (const QString& address :
+         {reply.url().toString(), reply.url().toString(QUrl::RemoveUserInfo),
+          reply.url().toDisplayString()}) {
+        if (!address.isEmpty()) {
+            text.replace(address, QStringLiteral("the address"));
+        }
+    }
+    return text;
+}
+
 // One GET of `url`, without following redirects. The body of a 2xx answer goes
 // to `target` (when there is one); a redirect gives its resolved Location.
 FetchResult FetchOnce(QNetworkAccessManager& manager, const QUrl& url, QIODevice* target,
-                      QUrl* redirectTo)
+                      QUrl* redirectTo, CDownloadWatch* watch)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Corvane"));
@@ -93,9 +118,15 @@ FetchResult FetchOnce(QNetworkAccessManager& manager, const QUrl& url, QIODevice
     QEventLoop loop;
     QTimer stallTimer;
     stallTimer.setSingleShot(true);
-    stallTimer.setInterval(g_stallTimeoutMs.load());
+    const int stallMs =
+        watch && watch->stallTimeoutMs > 0 ? watch->stallTimeoutMs : g_stallTimeoutMs.load();
+    stallTimer.setInterval(stallMs);
+    QTimer cancelTimer;
+    cancelTimer.setInterval(kCancelPollMs);
 
     bool failed = false;
+    bool stalled = false;
+    bool cancelled = false;
     qint64 received = 0;
     const auto fail = [&] {
         if (!failed) {
@@ -108,6 +139,16 @@ FetchResult FetchOnce(QNetworkAccessManager& manager, const QUrl& url, QIODevice
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         return status >= 200 && status <= 299;
     };
+    const auto length = [&]() -> qint64 {
+        const QVariant header = reply->header(QNetworkRequest::ContentLengthHeader);
+        return header.isValid() && !reply->hasRawHeader("Content-Encoding") ? header.toLongLong()
+                                                                            : -1;
+    };
+    const auto report = [&] {
+        if (watch && watch->progress && isSuccess()) {
+            watch->progress(received, length());
+        }
+    };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
         stallTimer.start();
         const QByteArray data = reply->readAll();
@@ -117,47 +158,94 @@ FetchResult FetchOnce(QNetworkAccessManager& manager, const QUrl& url, QIODevice
         received += data.size();
         if (target && target->write(data) != data.size()) {
             fail();
+            return;
         }
+        report();
     });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, report);
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &stallTimer,
                      qOverload<>(&QTimer::start));
-    QObject::connect(&stallTimer, &QTimer::timeout, &loop, fail);
+    QObject::connect(&stallTimer, &QTimer::timeout, &loop, [&] {
+        stalled = true;
+        fail();
+    });
+    QObject::connect(&cancelTimer, &QTimer::timeout, &loop, [&] {
+        if (watch && watch->cancel.load()) {
+            cancelled = true;
+            fail();
+        }
+    });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     stallTimer.start();
+    if (watch) {
+        cancelTimer.start();
+    }
     if (!reply->isFinished()) {
         // Other events of this thread (not user input) are dispatched meanwhile.
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     stallTimer.stop();
+    cancelTimer.stop();
 
-    if (failed || reply->error() != QNetworkReply::NoError) {
+    if (cancelled || (watch && watch->cancel.load())) {
+        SetOutcome(watch, EDownloadOutcome::Cancelled);
         return FetchResult::Failed;
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (stalled) {
+        SetOutcome(
+            watch, EDownloadOutcome::Network,
+            QStringLiteral("The server sent no data for %1 seconds.").arg(qMax(1, stallMs / 1000)));
+        return FetchResult::Failed;
+    }
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.toInt();
+    if (failed) {
+        SetOutcome(watch, EDownloadOutcome::WriteFailed);
+        return FetchResult::Failed;
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        if (statusAttribute.isValid() && (status < 200 || status > 299) &&
+            !IsRedirectStatus(status)) {
+            const QString reason =
+                reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+            SetOutcome(watch, EDownloadOutcome::Network,
+                       QStringLiteral("HTTP %1 %2").arg(status).arg(reason).trimmed());
+        } else if (isSuccess() && length() >= 0 && received < length()) {
+            SetOutcome(watch, EDownloadOutcome::ShortBody);
+        } else {
+            SetOutcome(watch, EDownloadOutcome::Network, ReplyErrorText(*reply));
+        }
+        return FetchResult::Failed;
+    }
     if (IsRedirectStatus(status)) {
         const QByteArray location = reply->rawHeader("Location");
         if (location.isEmpty()) {
+            SetOutcome(watch, EDownloadOutcome::Network,
+                       QStringLiteral("HTTP %1 without a new address").arg(status));
             return FetchResult::Failed;
         }
         *redirectTo = url.resolved(QUrl::fromEncoded(location));
         return FetchResult::Redirect;
     }
     if (status < 200 || status > 299) {
+        SetOutcome(watch, EDownloadOutcome::Network, QStringLiteral("HTTP %1").arg(status));
         return FetchResult::Failed;
     }
     const QByteArray rest = reply->readAll();
     received += rest.size();
     if (target && target->write(rest) != rest.size()) {
+        SetOutcome(watch, EDownloadOutcome::WriteFailed);
         return FetchResult::Failed;
     }
     // Qt reports a body cut short of its Content-Length as an error
     // (RemoteHostClosedError); check it here too where the length counts the
     // bytes we got (no content coding).
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && !reply->hasRawHeader("Content-Encoding") &&
-        length.toLongLong() != received) {
+    if (length() >= 0 && length() != received) {
+        SetOutcome(watch, EDownloadOutcome::ShortBody);
         return FetchResult::Failed;
     }
+    report();
+    SetOutcome(watch, EDownloadOutcome::Done);
     return FetchResult::Done;
 }
 
@@ -167,13 +255,15 @@ namespace {
 
 // Fetches `address` into `target` (when given), following redirects one
 // checked request at a time. True when the whole body of a 2xx answer arrived.
-bool Fetch(const QString& address, QIODevice* target)
+bool Fetch(const QString& address, QIODevice* target, CDownloadWatch* watch = nullptr)
 {
     if (!address.contains(QLatin1String("://"))) {
+        SetOutcome(watch, EDownloadOutcome::Refused);
         return false;
     }
     QUrl current(address, QUrl::StrictMode);
     if (!IsHttpUrl(current)) {
+        SetOutcome(watch, EDownloadOutcome::Refused);
         return false;
     }
     // Its own manager (no disk cache; the default proxy is the application
@@ -181,39 +271,55 @@ bool Fetch(const QString& address, QIODevice* target)
     QNetworkAccessManager manager;
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
         QUrl next;
-        switch (FetchOnce(manager, current, target, &next)) {
+        switch (FetchOnce(manager, current, target, &next, watch)) {
             case FetchResult::Failed:
                 return false;
             case FetchResult::Done:
                 return true;
             case FetchResult::Redirect:
                 if (!IsAllowedRedirect(current, next)) {
+                    SetOutcome(watch, EDownloadOutcome::Refused);
                     return false;
                 }
                 current = next;
                 break;
         }
     }
-    return false;  // too many redirects
+    SetOutcome(watch, EDownloadOutcome::Network, QStringLiteral("Too many redirections."));
+    return false;
 }
 
 }  // namespace
 
 bool DownloadUrlToFile(const QString& file, const QString& address)
 {
+    return DownloadUrlToFile(file, address, nullptr);
+}
+
+bool DownloadUrlToFile(const QString& file, const QString& address, CDownloadWatch* watch)
+{
     // Written next to the target and committed only on success; an uncommitted
     // QSaveFile removes its temporary file.
     std::unique_ptr<QSaveFile> target;
     if (!file.isEmpty()) {
         if (!address.contains(QLatin1String("://"))) {
+            SetOutcome(watch, EDownloadOutcome::Refused);
             return false;  // refused before anything is touched
         }
         target = std::make_unique<QSaveFile>(file);
         if (!target->open(QIODevice::WriteOnly)) {
+            SetOutcome(watch, EDownloadOutcome::OpenFailed);
             return false;
         }
     }
-    return Fetch(address, target.get()) && (!target || CommitSaveFile(*target));
+    if (!Fetch(address, target.get(), watch)) {
+        return false;
+    }
+    if (target && !CommitSaveFile(*target)) {
+        SetOutcome(watch, EDownloadOutcome::WriteFailed);
+        return false;
+    }
+    return true;
 }
 
 bool DownloadUrlToMemory(const QString& address, QByteArray* body)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <QtGlobal>
+#include <atomic>
 #include <functional>
 
 class QObject;
@@ -21,6 +22,35 @@ class QObject;
 // Uses the application proxy, the user agent "Corvane" and no cache; runs its
 // own event loop, so it works on any thread. Addresses are never logged.
 bool DownloadUrlToFile(const QString& file, const QString& address);
+
+// How a download that reports its progress ended.
+enum class EDownloadOutcome {
+    Done,
+    Refused,     // not an http or https address, or a redirect that is not allowed
+    OpenFailed,  // the target could not be opened for writing
+    Network,     // a network error, a status outside 2xx or a stall; see `error`
+    ShortBody,   // the body ended before its Content-Length
+    Cancelled,
+    WriteFailed,
+};
+
+// The watch a caller keeps over one download: progress reports, a cancel
+// and its own stall time. `progress` runs on the downloading thread with the
+// bytes so far and the Content-Length (-1 when the server sent none).
+// `cancel` may be set from any thread; the download aborts within a few
+// milliseconds. The outcome and, for Network, a text for the user (never
+// holding the address) are filled in when the download ends.
+struct CDownloadWatch
+{
+    std::function<void(qint64 received, qint64 total)> progress;
+    std::atomic<bool> cancel{false};
+    int stallTimeoutMs = 0;  // 0: DownloadStallTimeout()
+    EDownloadOutcome outcome = EDownloadOutcome::Done;
+    QString error;
+};
+
+// DownloadUrlToFile under `watch`.
+bool DownloadUrlToFile(const QString& file, const QString& address, CDownloadWatch* watch);
 
 // The same download into memory: `body` gets the whole body of a 2xx answer.
 bool DownloadUrlToMemory(const QString& address, QByteArray* body);

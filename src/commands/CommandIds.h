@@ -84,6 +84,12 @@ enum : int {
     ID_TAB_PAGE_STYLE = 33002,
     ID_TAB_MULTILINE = 33006,
     ID_TAB_SHOW_ICON = 33013,
+    // The page script toolkit
+    ID_CUSTOM_SCRIPT = 32901,
+    ID_LINK_EXTRACTOR = 32998,
+    ID_FIND_WHOLE_WORD = 33133,  // find options, checked while on
+    ID_FIND_MATCH_CASE = 33135,
+    ID_FIND_BACKWARD = 33136,
     // The Window menu's site items: one per visible site from here.
     ID_FIRST_WINDOW_SITE = 10496,
 };

@@ -29,6 +29,7 @@
 #include "platform/WindowMessage.h"
 #include "view/CorvaneView.h"
 #include "view/ViewServices.h"
+#include "view/scripts/PageScriptService.h"
 
 namespace {
 constexpr int kTickMs = 250;
@@ -97,6 +98,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     m_pCommands->Register(Cmd::ID_CLOSE_REQUEST, Translate(QStringLiteral("E&xit")),
                           [this] { OnCloseRequest(); });
     RegisterApplicationCommands(*m_pCommands, *this);
+    RegisterPageScriptCommands(*m_pCommands, [this]() -> CBrowserControl* {
+        const CCorvaneView* view = ActiveView();
+        return view ? view->Control() : nullptr;
+    });
     RegisterSiteCommands();
     RegisterAddressCommands();
     BuildMenus();
@@ -169,6 +174,7 @@ void CMainFrame::BuildMenus()
                              Cmd::ID_MAXIMIZE_ALL, Cmd::ID_RESTORE_ALL, Cmd::ID_WINDOW_CASCADE,
                              Cmd::ID_WINDOW_TILE_HORZ, Cmd::ID_WINDOW_TILE_VERT});
     connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::FillWindowMenu);
+    addMenu(QStringLiteral("&Tools"), {Cmd::ID_CUSTOM_SCRIPT, Cmd::ID_LINK_EXTRACTOR});
     addMenu(QStringLiteral("&Help"),
             {Cmd::ID_HELP_CONTENTS, 0, Cmd::ID_FEEDBACK, Cmd::ID_DOWNLOAD_PLUGINS});
 }

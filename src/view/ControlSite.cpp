@@ -1,6 +1,5 @@
 #include "view/ControlSite.h"
 
-#include <QInputDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -10,6 +9,7 @@
 #include "view/BrowserControl.h"
 #include "view/CorvaneView.h"
 #include "view/ViewHost.h"
+#include "view/download/InputBox.h"
 
 namespace {
 
@@ -99,13 +99,7 @@ bool CCustomControlSite::ShowPrompt(const QString& text, const QString& defaultT
     if (view && view->Services().askLine) {
         return view->Services().askLine(parent, text, defaultText, answer);
     }
-    bool ok = false;
-    const QString given =
-        QInputDialog::getText(parent, ProgramCaption(), text, QLineEdit::Normal, defaultText, &ok);
-    if (ok && answer) {
-        *answer = given;
-    }
-    return ok;
+    return AskInputBox(parent, text, defaultText, answer, ProgramCaption());
 }
 
 void CCustomControlSite::ShowHelp()

@@ -3,6 +3,7 @@
 #include "app/HelpTopic.h"
 #include "view/FetchwellClient.h"
 #include "view/SiteIcon.h"
+#include "view/scripts/PageScriptService.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ CViewServices CViewServices::Defaults()
 {
     CViewServices services;
     services.downloads = SharedFetchwellClient();
+    services.scripts = std::make_shared<CPageScriptService>();
     services.openHelpTopic = [](const QString& topic) { return OpenHelpTopic(topic); };
     services.fetchSiteIcon = FetchSiteIcon;
     return services;

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -46,6 +45,7 @@
 #include "view/EngineInfo.h"
 #include "view/EngineSchemes.h"
 #include "view/ExternalBridge.h"
+#include "view/download/HttpDownloadDlg.h"
 
 // The page of one control: its navigation requests go to the control.
 class CWebEnginePage : public QWebEnginePage
@@ -790,24 +790,26 @@ void CWebEngineControl::OnDownloadRequested(QWebEngineDownloadRequest* download)
     connect(item, &QWebEngineDownloadRequest::stateChanged, item, report);
     report();
 
-    auto* progress = new QProgressDialog(tr("Downloading %1").arg(target.fileName()), tr("Cancel"),
-                                         0, 100, m_pView);
-    progress->setWindowTitle(tr("Download"));
+    // Dialog 301 shows it, over the main window rather than the page: the
+    // exit step closes the sites and hides the window while a download runs,
+    // and the download and its (then hidden) dialog go on until it ends.
+    auto* progress = new CHttpDownloadDlg(m_pView ? m_pView->window() : nullptr);
     progress->setAttribute(Qt::WA_DeleteOnClose);
-    progress->setMinimumDuration(0);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
+    progress->setWindowTitle(target.fileName());
     const auto update = [progress, item] {
         if (!item) {
             return;
         }
-        const qint64 total = item->totalBytes();
-        progress->setValue(total > 0 ? int(item->receivedBytes() * 100 / total) : 0);
+        if (item->totalBytes() != progress->Total()) {
+            progress->SetTotal(item->totalBytes());
+        }
+        progress->SetReceived(item->receivedBytes());
     };
+    connect(item, &QWebEngineDownloadRequest::totalBytesChanged, progress, update);
     connect(item, &QWebEngineDownloadRequest::receivedBytesChanged, progress, update);
     connect(item, &QWebEngineDownloadRequest::isFinishedChanged, progress,
             [progress] { progress->close(); });
-    connect(progress, &QProgressDialog::canceled, item, [item] {
+    connect(progress, &CHttpDownloadDlg::Cancelled, item, [item] {
         if (item && !item->isFinished()) {
             item->cancel();
         }
@@ -816,7 +818,8 @@ void CWebEngineControl::OnDownloadRequested(QWebEngineDownloadRequest* download)
     if (item->isFinished()) {
         progress->deleteLater();
     } else {
-        progress->show();
+        update();
+        progress->ShowCentred();
     }
 }
 
