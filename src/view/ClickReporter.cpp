@@ -22,6 +22,9 @@ function corvaneWithChannel(use) {
         corvaneChannelWaiting.push(use);
     }
 }
+// The engine gives the channel's transport to the top document only; in a
+// frame there is nothing to report to, and naming it there would log an error.
+if (typeof qt !== 'undefined' && qt.webChannelTransport)
 new QWebChannel(qt.webChannelTransport, function (channel) {
     corvaneChannel = channel;
     corvaneChannelWaiting.splice(0).forEach(function (use) { use(channel); });

@@ -227,6 +227,23 @@ private slots:
         QVERIFY(m_host.calls.contains("Indicator off"));
     }
 
+    // The program's own scripts run in frames too; a page whose frames are
+    // fine must not show a script error for them.
+    void aPageWithFramesHasNoScriptError()
+    {
+        m_server.Route("/inner.html", CTestHttpResponse::Ok("<title>inner</title><p>inner</p>"));
+        m_server.Route("/framed.html",
+                       CTestHttpResponse::Ok("<title>framed</title><iframe id=f "
+                                             "src=/inner.html onload=\"document.title="
+                                             "'loaded'\"></iframe>"));
+        auto view = NewSite();
+        QVERIFY(Load(*view, "/framed.html"));
+        QVERIFY(WaitUntil([&] { return view->Control()->DocumentTitle() == "loaded"; }));
+        Pump(500);
+        QCOMPARE(view->m_strLastScriptError, QString());
+        QVERIFY(!m_host.calls.contains("Indicator on"));
+    }
+
     // With boxes on, a page that throws in a loop gets one box at a time,
     // and the stored text keeps up while it is open.
     void aThrowingLoopGetsOneBoxAtATime()
