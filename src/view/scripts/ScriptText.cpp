@@ -151,8 +151,11 @@ QString ExtractAllLinksCall(const QString& pattern)
 
 QString DecodeExtractedLinks(const QString& text)
 {
+    // The extractor writes "%" as "%25" first and then ":" as "%3A", so every
+    // "%3A" left is a colon (an encoded one would read "%253A"). Turning back
+    // only "%3A//" would leave ports and mailto: addresses broken.
     QString decoded = text;
-    decoded.replace(QLatin1String("%3A//"), QLatin1String("://"));
+    decoded.replace(QLatin1String("%3A"), QLatin1String(":"));
     decoded.replace(QLatin1String("%25"), QLatin1String("%"));
     return decoded;
 }

@@ -419,7 +419,9 @@ private slots:
     {
         QCOMPARE(DecodeExtractedLinks("http%3A//a/x%253A//y%25z"),
                  QStringLiteral("http://a/x%3A//y%z"));
-        QCOMPARE(DecodeExtractedLinks("mailto%3Ax"), QStringLiteral("mailto%3Ax"));
+        QCOMPARE(DecodeExtractedLinks("mailto%3Ax"), QStringLiteral("mailto:x"));
+        QCOMPARE(DecodeExtractedLinks("http%3A//h%3A8080/a%253Ab"),
+                 QStringLiteral("http://h:8080/a%3Ab"));
     }
 
     void linkDumpIsRawUtf16()

@@ -346,7 +346,7 @@ private slots:
     void extractAllLinksMatchesThePattern()
     {
         Eval("document.getElementById('topin').focus()");
-        const QString base = QStringLiteral("http://127.0.0.1%3A%1").arg(m_server.Port());
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(m_server.Port());
         const QString expected =
             base + "/x/song.mp3\r\n" + base + "/z/SONG2.MP3\r\n" + base + "/w/area.mp3";
         bool finished = false;
