@@ -328,28 +328,37 @@ private slots:
         QCOMPARE(fixture.Read(QStringLiteral("sub/") + longName), QByteArray("old"));
     }
 
-    void moveIntoReadOnlyFolder()
+    // A failed move loses nothing: the target is replaced only by a move that
+    // succeeds. Out of a read-only folder, deleting the old target would work
+    // and the move would not.
+    void moveWithReadOnlyFolder_data()
+    {
+        QTest::addColumn<QString>("readOnly");
+        QTest::newRow("into a read-only folder") << "to";
+        QTest::newRow("out of a read-only folder") << "from";
+    }
+    void moveWithReadOnlyFolder()
     {
         CORVANE_RUN_UNPRIVILEGED();
+        QFETCH(QString, readOnly);
         CFolderFixture fixture;
-        QVERIFY(fixture.Write(QStringLiteral("a.url"), "source"));
-        QVERIFY(fixture.Write(QStringLiteral("ro/a.url"), "target"));
-        QVERIFY(QFile::setPermissions(fixture.Folder(QStringLiteral("ro")),
-                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(fixture.Write(QStringLiteral("from/a.url"), "source"));
+        QVERIFY(fixture.Write(QStringLiteral("to/a.url"), "target"));
+        const QString locked = fixture.Folder(readOnly);
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         CFakeTrash trash;
         CFolderItemOps ops(trash, nullptr);
         CRecordingPrompter prompter;
         prompter.Script(PromptResult::Ok);  // overwrite
         prompter.Script(PromptResult::Ok);  // the failure
-        QCOMPARE(
-            ops.Move(fixture.Path(QStringLiteral("a.url")), fixture.Folder(QStringLiteral("ro"))),
-            QString());
+        QCOMPARE(ops.Move(fixture.Path(QStringLiteral("from/a.url")),
+                          fixture.Folder(QStringLiteral("to"))),
+                 QString());
         QCOMPARE(prompter.AskedTexts().size(), 2);
-        QCOMPARE(fixture.Read(QStringLiteral("a.url")), QByteArray("source"));
-        QCOMPARE(fixture.Read(QStringLiteral("ro/a.url")), QByteArray("target"));
+        QCOMPARE(fixture.Read(QStringLiteral("from/a.url")), QByteArray("source"));
+        QCOMPARE(fixture.Read(QStringLiteral("to/a.url")), QByteArray("target"));
         QVERIFY(QFile::setPermissions(
-            fixture.Folder(QStringLiteral("ro")),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+            locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
 
     void dropReorders()
