@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/FileUtil.h"
 #include "platform/Folders.h"
@@ -113,9 +114,53 @@ QStringList ReadOrder(const QString& base, COrderFiles& files)
     return MenuOrderLines(text);
 }
 
-bool LessByName(const QString& a, const QString& b)
+char16_t LowerUnit(char16_t unit)
 {
-    return CompareItemNames(a, b) < 0;
+    if (unit < 0x80) {
+        return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + (u'a' - u'A')) : unit;
+    }
+    return QChar(unit).toLower().unicode();
+}
+
+// Compares UTF-16 units; a prefix comes first.
+int CompareUnits(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = a.at(i).unicode();
+        const char16_t y = b.at(i).unicode();
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Sorts names in default order, each name's lowered form made once.
+void SortByName(QStringList& names)
+{
+    struct Keyed
+    {
+        QString key;
+        QString name;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<size_t>(names.size()));
+    for (const QString& name : std::as_const(names)) {
+        QString key(name.size(), Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(key.data());
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            out[i] = LowerUnit(name.at(i).unicode());
+        }
+        keyed.push_back({std::move(key), name});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        const int byKey = CompareUnits(a.key, b.key);
+        return byKey != 0 ? byKey < 0 : CompareUnits(a.name, b.name) < 0;
+    });
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        names[i] = std::move(keyed[static_cast<size_t>(i)].name);
+    }
 }
 
 }  // namespace
@@ -130,8 +175,8 @@ int CompareItemNames(const QString& a, const QString& b)
 {
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
-        const char16_t x = a.at(i).toLower().unicode();
-        const char16_t y = b.at(i).toLower().unicode();
+        const char16_t x = LowerUnit(a.at(i).unicode());
+        const char16_t y = LowerUnit(b.at(i).unicode());
         if (x != y) {
             return x < y ? -1 : 1;
         }
@@ -139,7 +184,7 @@ int CompareItemNames(const QString& a, const QString& b)
     if (a.size() != b.size()) {
         return a.size() < b.size() ? -1 : 1;
     }
-    return QString::compare(a, b, Qt::CaseSensitive);
+    return CompareUnits(a, b);
 }
 
 QString FindMenuOrderFile(const QString& folder)
@@ -294,8 +339,8 @@ QStringList ListFolder(const QString& folder, const QString& pattern, bool withS
             files << name;
         }
     }
-    std::sort(folders.begin(), folders.end(), LessByName);
-    std::sort(files.begin(), files.end(), LessByName);
+    SortByName(folders);
+    SortByName(files);
     SortExactFirst(orderFiles.current, kOrderName);
     SortExactFirst(orderFiles.legacy, kLegacyOrderName);
     return ApplyMenuOrder(folders + files, ReadOrder(base, orderFiles));
