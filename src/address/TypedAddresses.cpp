@@ -1,6 +1,5 @@
 #include "address/TypedAddresses.h"
 
-#include <QDataStream>
 #include <QMimeData>
 #include <QUrl>
 
@@ -25,9 +24,6 @@ bool IsScriptAddress(const QString& url)
     return url.trimmed().startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive) ||
            QUrl(url.trimmed()).scheme() == QLatin1String("javascript");
 }
-
-const char kMozUrl[] = "text/x-moz-url";
-const char kUriList[] = "text/uri-list";
 
 }  // namespace
 
@@ -114,40 +110,10 @@ int NextWordStart(const QString& text, int position)
 
 QString DroppedAddress(const QMimeData* data)
 {
-    if (!data) {
-        return QString();
-    }
     QString url;
-    if (data->hasFormat(QLatin1String(CUrlDataSource::kInternalMimeType))) {
-        QString title;
-        QDataStream stream(data->data(QLatin1String(CUrlDataSource::kInternalMimeType)));
-        stream >> url >> title;
-        if (stream.status() != QDataStream::Ok) {
-            url.clear();
-        }
-    }
-    if (url.trimmed().isEmpty() && data->hasFormat(QLatin1String(kMozUrl))) {
-        // Browsers write this type as UTF-16; a sender without any zero byte
-        // wrote 8-bit text.
-        const QByteArray bytes = data->data(QLatin1String(kMozUrl));
-        const QString text =
-            bytes.contains('\0')
-                ? QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2)
-                : QString::fromUtf8(bytes);
-        url = text.section(QLatin1Char('\n'), 0, 0);
-    }
-    if (url.trimmed().isEmpty() && data->hasFormat(QLatin1String(kUriList))) {
-        const QList<QByteArray> lines = data->data(QLatin1String(kUriList)).split('\n');
-        for (QByteArray line : lines) {
-            line = line.trimmed();
-            if (!line.isEmpty() && !line.startsWith('#')) {
-                url = QUrl::fromEncoded(line).toString();
-                break;
-            }
-        }
-    }
-    url = url.trimmed();
-    if (url.isEmpty() || IsScriptAddress(url)) {
+    QString title;
+    if (!CUrlDataSource::ReadUrl(data, &url, &title, CUrlDataSource::ReadMode::LinksOnly) ||
+        IsScriptAddress(url)) {
         return QString();
     }
     return url;
@@ -155,7 +121,5 @@ QString DroppedAddress(const QMimeData* data)
 
 bool CanDropAddress(const QMimeData* data)
 {
-    return data &&
-           (data->hasFormat(QLatin1String(CUrlDataSource::kInternalMimeType)) ||
-            data->hasFormat(QLatin1String(kMozUrl)) || data->hasFormat(QLatin1String(kUriList)));
+    return CUrlDataSource::HasLink(data);
 }

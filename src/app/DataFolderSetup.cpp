@@ -115,15 +115,19 @@ void PrepareDataFolder(bool firstRun)
     if (missing(QStringLiteral("QuickSearch")) || firstRun) {
         const QString quickSearch = DataSubFolder(QStringLiteral("QuickSearch"));
         CopyTreeWithoutOverwriting(defaults + QStringLiteral("QuickSearch"), quickSearch);
-        const QString orderFile = quickSearch + QStringLiteral("/MenuOrderW.ini");
-        const QString shipped =
-            FindFileNoCase(GetProgramFolder(), QStringLiteral("default/menuorder_quicksearch.ini"));
-        if (!shipped.isEmpty()) {
-            CopyFileWithoutOverwriting(shipped, orderFile);
-        }
-        const QString oldOrder = FindFileNoCase(quickSearch, QStringLiteral("menuorder.ini"));
-        if (!oldOrder.isEmpty()) {
-            CopyFileWithoutOverwriting(oldOrder, orderFile);
+        // An order file in any letter case (copied from Windows) is the
+        // folder's order; a second one is never added beside it.
+        if (FindFileNoCase(quickSearch, QStringLiteral("MenuOrderW.ini")).isEmpty()) {
+            const QString orderFile = quickSearch + QStringLiteral("/MenuOrderW.ini");
+            const QString shipped = FindFileNoCase(
+                GetProgramFolder(), QStringLiteral("default/menuorder_quicksearch.ini"));
+            if (!shipped.isEmpty()) {
+                CopyFileWithoutOverwriting(shipped, orderFile);
+            }
+            const QString oldOrder = FindFileNoCase(quickSearch, QStringLiteral("menuorder.ini"));
+            if (!oldOrder.isEmpty()) {
+                CopyFileWithoutOverwriting(oldOrder, orderFile);
+            }
         }
     }
 }

@@ -166,6 +166,11 @@ void SetProgramLauncher(IProgramLauncher* launcher)
     g_launcher = launcher;
 }
 
+IProgramLauncher& CurrentProgramLauncher()
+{
+    return Launcher();
+}
+
 void SetProgramWaitLimit(int milliseconds)
 {
     g_waitLimitMs = milliseconds;

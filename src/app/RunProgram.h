@@ -25,6 +25,8 @@ public:
 
 // Installs a launcher (not owned); nullptr restores the system launcher.
 void SetProgramLauncher(IProgramLauncher* launcher);
+// The launcher in use: the installed one, else the system launcher.
+IProgramLauncher& CurrentProgramLauncher();
 // How long the system launcher waits for an exit code; 180 s by default.
 void SetProgramWaitLimit(int milliseconds);
 

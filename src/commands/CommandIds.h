@@ -73,6 +73,14 @@ enum : int {
     ID_ASSIGN_SITE_NAME = 33051,
     ID_CREATE_ALIAS = 33081,
     ID_ASSIGNED_SITE_NAMES = 33095,
+    // Favorites and the program's item folders
+    ID_ADD_TO_FAVORITES = 32809,
+    ID_ORGANIZE_FAVORITES = 32811,
+    ID_ORGANIZE_QUICK_SEARCH = 33042,
+    ID_GROUPS_FOLDER = 33066,
+    ID_UTILITIES_FOLDER = 33067,
+    ID_AUTOLOGIN_FOLDER = 33068,
+    ID_QUICKSEARCH_FOLDER = 33069,
     // The site tab bar and its context menu
     ID_ADD_TO_WHITE_LIST = 4,
     ID_ADD_TO_GROUP = 32886,

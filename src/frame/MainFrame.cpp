@@ -104,6 +104,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     });
     RegisterSiteCommands();
     RegisterAddressCommands();
+    RegisterFavoritesCommands();
     BuildMenus();
     m_pTabBar = InstallSiteTabBar(*this);
     m_pMenuModel = std::make_unique<CQtMenuModel>(menuBar());
@@ -155,6 +156,9 @@ void CMainFrame::BuildMenus()
     addMenu(QStringLiteral("&View"),
             {Cmd::ID_STOP_ALL, Cmd::ID_REFRESH_ALL, 0, Cmd::ID_AUTO_REFRESH,
              Cmd::ID_SET_REFRESH_PERIOD, Cmd::ID_AUTO_REFRESH_ALL, Cmd::ID_STOP_ALL_AUTO_REFRESH});
+    // Until the folder menu exists, the favorites menu holds its commands.
+    addMenu(QStringLiteral("F&avorites"), {Cmd::ID_ADD_TO_FAVORITES, Cmd::ID_ORGANIZE_FAVORITES})
+        ->setObjectName(QStringLiteral("favoritesMenu"));
     QMenu* go = addMenu(QStringLiteral("&Go"),
                         {Cmd::ID_BACK, Cmd::ID_FORWARD, Cmd::ID_STOP, Cmd::ID_REFRESH, 0,
                          Cmd::ID_HOME, Cmd::ID_HOME_IN_NEW_SITE, Cmd::ID_SEARCH_THE_WEB, 0});

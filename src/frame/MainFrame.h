@@ -169,6 +169,10 @@ protected:
 private:
     void RegisterSiteCommands();
     void RegisterAddressCommands();
+    void RegisterFavoritesCommands();
+    // Opens an item of a favorites list: a shortcut's address, or a file by
+    // its type.
+    void OpenFavoriteItem(const QString& path);
     // Every site's tab label follows the assigned site names again.
     void RefreshSiteNames();
     void BuildMenus();

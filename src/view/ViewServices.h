@@ -82,6 +82,13 @@ public:
     // The feed rendering page at `url` finished loading: its feed is fetched
     // and drawn into it.
     virtual void RenderFeedPage(const QString& url) { Q_UNUSED(url); }
+    // The feed's own address when `url` is a page of the feed view (so a
+    // favorite of that page names the feed); "" when it is not a feed page.
+    virtual QString FeedAddressOf(const QString& url)
+    {
+        Q_UNUSED(url);
+        return QString();
+    }
 };
 
 // Search engines made from a captured search form or downloaded engine files.

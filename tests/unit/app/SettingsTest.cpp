@@ -235,6 +235,15 @@ private slots:
                  QByteArray("shipped order"));
         QVERIFY(!QFile::exists(Data() + QStringLiteral("AutoLogin/Site.atlg")));
 
+        // An order file in another letter case is the folder's order: a first
+        // run adds no second one beside it.
+        QVERIFY(QFile::remove(Data() + QStringLiteral("QuickSearch/MenuOrderW.ini")));
+        WriteFile(Data() + QStringLiteral("QuickSearch/menuorderw.INI"), "copied order");
+        PrepareDataFolder(true);
+        QVERIFY(!QFile::exists(Data() + QStringLiteral("QuickSearch/MenuOrderW.ini")));
+        QCOMPARE(ReadFile(Data() + QStringLiteral("QuickSearch/menuorderw.INI")),
+                 QByteArray("copied order"));
+
         // A folder in another case counts as present.
         QVERIFY(QDir(Data() + QStringLiteral("Groups")).removeRecursively());
         QVERIFY(QDir().mkpath(Data() + QStringLiteral("groups")));
