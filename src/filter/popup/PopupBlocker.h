@@ -41,6 +41,8 @@ public:
 
     CPopupLists& Lists() { return m_lists; }
     CBlockedPopupRecord& Record() { return m_record; }
+    // Privacy cleaning forgets the blocked popups.
+    void ClearBlockedPopups() { m_record.Clear(); }
 
     // The frame whose sites the duties and commands act on.
     void SetFrame(CMainFrame* frame) { m_pFrame = frame; }

@@ -25,6 +25,7 @@
 #include "filter/popup/PopupRules.h"
 #include "frame/MainFrame.h"
 #include "platform/Folders.h"
+#include "platform/Sound.h"
 #include "view/ControlSite.h"
 #include "view/CorvaneView.h"
 #include "view/FakeBrowserControl.h"
@@ -503,6 +504,24 @@ private slots:
         AppSettings().SetInt("BeepPopup", 1);
         f.blocker->NotifyBlocked("http://ad/");
         QCOMPARE(f.sounds.size(), 1);
+    }
+
+    void missingSoundPlaysNothing()
+    {
+        CBlockerFixture f;
+        const QString program = f.dir.path() + QStringLiteral("/program/");
+        QVERIFY(QDir().mkpath(program));
+        SetProgramFolderOverride(program);
+        CRecordingPrompter prompter;
+        f.blocker->SetSoundPlayer(PlaySoundFile);
+        f.blocker->RecordBlockedPopup("http://ad/", "Ad");
+        f.blocker->NotifyBlocked("http://ad/");
+        SetProgramFolderOverride(QString());
+        QVERIFY(prompter.Asked().isEmpty());
+        QCOMPARE(f.blocker->BlinkCount(), 0);
+        QCOMPARE(f.RecordedUrls(), QStringList{"http://ad/"});
+        f.blocker->ClearBlockedPopups();
+        QVERIFY(f.blocker->Record().IsEmpty());
     }
 
     // --- Commands ---------------------------------------------------------------------

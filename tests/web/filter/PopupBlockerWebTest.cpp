@@ -146,6 +146,12 @@ private slots:
         m_server.Route(
             "/friend/onload.html",
             CTestHttpResponse::Ok(Page("Friend", {}, "window.open('/popup.html?friend')")));
+        m_server.Route(
+            "/steal.html",
+            CTestHttpResponse::Ok(Page("Steal",
+                                       "<input id='i'><script>setTimeout(function(){window.focus();"
+                                       "document.getElementById('i').focus();}, 1500);</script>")));
+        m_server.Route("/front.html", CTestHttpResponse::Ok(Page("Front", "<input id='f'>")));
         m_server.Route("/write.html",
                        CTestHttpResponse::Ok(Page("Write", {},
                                                   "var w = window.open(''); w.document.write("
@@ -288,6 +294,22 @@ private slots:
         QVERIFY(m_closed->closed.isEmpty());
         QCOMPARE(m_sounds.size(), 1);
         QCOMPARE(m_shows.shown, QSet<CCorvaneView*>{writer});
+    }
+
+    // A page in a site behind the active one that takes the focus by script
+    // neither gets the keys nor comes to the front.
+    void aBackgroundPageKeepsNoFocus()
+    {
+        CCorvaneView* back = OpenSite("/steal.html", "Steal");
+        QVERIFY(back);
+        CCorvaneView* front = OpenSite("/front.html", "Front");
+        QVERIFY(front);
+        QVERIFY(WaitUntil([&] { return m_frame->ActiveView() == front; }));
+        front->setFocus();
+        Pump(3000);
+        QCOMPARE(m_frame->ActiveView(), front);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(!focus || !back->isAncestorOf(focus));
     }
 
     void blockedWindowsComeBack()
