@@ -508,6 +508,7 @@ void CMainFrame::CloseSiteCommand(CCorvaneView* view)
     if (!m_bExiting && frame->IsShown() && CountVisibleSites() == 1) {
         // The last visible site is reset, never closed.
         view->m_bClosing = false;
+        view->m_bClosedAsPopup = false;
         view->RecreateBrowserControl();
         frame->PseudoMaximise();
         view->NavigateView(QString::fromLatin1(kBlank));
