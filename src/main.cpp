@@ -10,6 +10,8 @@
 #include "app/CorvaneApp.h"
 #include "app/DownloadTracker.h"
 #include "app/Settings.h"
+#include "filter/popup/PopupBlocker.h"
+#include "filter/popup/PopupFilterFile.h"
 #include "frame/MainFrame.h"
 #include "frame/SiteScriptFiles.h"
 #include "frame/tabbar/TabBar.h"
@@ -68,6 +70,8 @@ int main(int argc, char** argv)
     }
 
     CCorvaneApp app;
+    // The popup blocker: one object serves the views, the frame and the lists.
+    const auto popups = std::make_shared<CPopupBlocker>();
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CGroupFiles> groups;
     std::unique_ptr<CSiteScriptFiles> scriptFiles;
@@ -81,12 +85,14 @@ int main(int argc, char** argv)
         frame->Runner().Handlers().scripts = scriptFiles.get();
         CViewServices services = CViewServices::Defaults();
         services.siteNames = CSiteNameTable::SharedInstance();
+        services.popups = popups;
         // A page's prompt asks through the frame's input box.
         services.askLine = [&frame](QWidget* parent, const QString& prompt, const QString& initial,
                                     QString* answer) {
             return frame && frame->Services().inputBox->Ask(parent, prompt, initial, answer);
         };
         frame->SetViewServices(services);
+        InstallPopupBlocker(*frame, popups);
         groups = std::make_unique<CGroupFiles>(frame.get());
         app.SetGroupStore(groups.get());
         frame->SetGroupStore(groups.get());
@@ -98,7 +104,12 @@ int main(int argc, char** argv)
     SetSettingsLoader(SettingsLoadSlot::Aliases, [] { CAliasTable::Instance().LoadAliases(); });
     SetSettingsLoader(SettingsLoadSlot::SiteNames,
                       [] { CSiteNameTable::Instance().LoadSiteNames(); });
+    SetSettingsLoader(SettingsLoadSlot::PopupFilter, [popups] {
+        LoadPopupLists(popups->Lists(), GetDataFolder(), GetProgramFolder());
+    });
     CAppHooks& hooks = app.Hooks();
+    // filter.dat and the URL filter's lists are saved in this one step.
+    hooks.saveFilterLists = [popups] { SavePopupLists(popups->Lists(), GetDataFolder()); };
     hooks.saveAliases = [] { CAliasTable::Instance().SaveAliasesAtExit(); };
     hooks.saveSiteNames = [] { CSiteNameTable::Instance().SaveSiteNamesAtExit(); };
     // The exit save's bar steps: the side the site tabs sit on, the typed

@@ -100,6 +100,15 @@ enum : int {
     ID_FIND_BACKWARD = 33136,
     // The Window menu's site items: one per visible site from here.
     ID_FIRST_WINDOW_SITE = 10496,
+    // The popup blocker
+    ID_BLOCK_POPUPS = 32848,  // checked while popups are blocked
+    ID_RESTORE_LAST_POPUP = 32862,
+    ID_POPUP_BLACK_LIST = 32878,  // the list editors
+    ID_POPUP_WHITE_LIST = 32879,
+    ID_SITE_FILTER = 32881,          // checked while the black list is used
+    ID_POPUP_BLOCKED_IMAGE = 32953,  // the Block Popup button's alternate image
+    ID_FIRST_BLOCKED_POPUP = 10800,  // the Blocked Popups menu's items, oldest first
+    ID_LAST_BLOCKED_POPUP = 10809,
 };
 
 // Identifiers of hand-over messages between instances.

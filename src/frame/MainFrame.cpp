@@ -153,9 +153,11 @@ void CMainFrame::BuildMenus()
         {Cmd::ID_FILE_NEW, Cmd::ID_NEW_TAB, Cmd::ID_NEW_BROWSER, Cmd::ID_FILE_OPEN,
          Cmd::ID_PASTE_AND_GO, 0, Cmd::ID_FILE_CLOSE, Cmd::ID_CLOSE_ALL,
          Cmd::ID_CLOSE_ALL_BUT_CURRENT, Cmd::ID_CLOSE_BLANK_AND_FAILED, 0, Cmd::ID_CLOSE_REQUEST});
-    addMenu(QStringLiteral("&View"),
-            {Cmd::ID_STOP_ALL, Cmd::ID_REFRESH_ALL, 0, Cmd::ID_AUTO_REFRESH,
-             Cmd::ID_SET_REFRESH_PERIOD, Cmd::ID_AUTO_REFRESH_ALL, Cmd::ID_STOP_ALL_AUTO_REFRESH});
+    QMenu* view = addMenu(
+        QStringLiteral("&View"),
+        {Cmd::ID_STOP_ALL, Cmd::ID_REFRESH_ALL, 0, Cmd::ID_AUTO_REFRESH, Cmd::ID_SET_REFRESH_PERIOD,
+         Cmd::ID_AUTO_REFRESH_ALL, Cmd::ID_STOP_ALL_AUTO_REFRESH, 0});
+    m_pBlockedPopupsMenu = view->addMenu(Translate(QStringLiteral("Blocked Popups")));
     // Until the folder menu exists, the favorites menu holds its commands.
     addMenu(QStringLiteral("F&avorites"), {Cmd::ID_ADD_TO_FAVORITES, Cmd::ID_ORGANIZE_FAVORITES})
         ->setObjectName(QStringLiteral("favoritesMenu"));

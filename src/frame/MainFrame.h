@@ -65,6 +65,9 @@ public:
     // opened for while that menu is open, else the active site.
     CCorvaneView* CommandView() const;
     void SetCommandTarget(CCorvaneView* view);
+    // The View menu's "Blocked Popups" sub-menu, which the popup blocker
+    // fills each time it opens.
+    QMenu* BlockedPopupsMenu() const { return m_pBlockedPopupsMenu; }
     // Puts a bar (the site tabs) above the sites or below them, above the
     // status bar.
     void PlaceInSlot(QWidget* bar, bool bottom);
@@ -219,6 +222,7 @@ private:
     QPointer<CChildFrame> m_pActiveFrame;
     QProgressBar* m_pProgress = nullptr;
     QMenu* m_pWindowMenu = nullptr;
+    QMenu* m_pBlockedPopupsMenu = nullptr;
     QList<QAction*> m_windowSiteActions;
     QList<CCorvaneView*> m_sites;
     CSiteTabModel m_tabs;

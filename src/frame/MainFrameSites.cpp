@@ -501,10 +501,14 @@ void CMainFrame::CloseSiteCommand(CCorvaneView* view)
     if (!frame || !m_sites.contains(view)) {
         return;
     }
-    m_services.closedSites->RecordClosedSite(*view);
+    // A blocked popup is in the blocked-popup record instead.
+    if (!view->m_bClosedAsPopup) {
+        m_services.closedSites->RecordClosedSite(*view);
+    }
     if (!m_bExiting && frame->IsShown() && CountVisibleSites() == 1) {
         // The last visible site is reset, never closed.
         view->m_bClosing = false;
+        view->m_bClosedAsPopup = false;
         view->RecreateBrowserControl();
         frame->PseudoMaximise();
         view->NavigateView(QString::fromLatin1(kBlank));

@@ -1,6 +1,7 @@
 #include "view/CorvaneView.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -107,6 +108,7 @@ CCorvaneView::CCorvaneView(CViewHost* host, CViewServices services, CBrowserCont
                            QWidget* parent)
     : QWidget(parent), m_pHost(host), m_services(std::move(services)), m_pControl(control)
 {
+    m_nCreatedAt = QDateTime::currentSecsSinceEpoch();
     const CSettings& settings = AppSettings();
     m_nZoom = settings.Int(QStringLiteral("DefaultZoomLevel"));
     m_nTextSize = settings.Int(QStringLiteral("IEFontSize"));
@@ -651,6 +653,7 @@ void CCorvaneView::DownloadHandedBack(const QString& url)
 
 void CCorvaneView::ClosePopup(const QString& url)
 {
+    m_bClosedAsPopup = true;
     m_services.popups->NotifyBlocked(url);
     PostCloseSite();
     m_services.popups->RecordBlockedPopup(url,

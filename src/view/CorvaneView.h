@@ -181,6 +181,12 @@ public:
     QString m_strLastClickTag;
     qint64 m_nLastLeftClick = -10000;
     qint64 m_nLastRightClick = -10000;
+    // When the view was made, in wall-clock seconds: a popup still hidden
+    // some seconds later is closed.
+    qint64 m_nCreatedAt = 0;
+    // The popup blocker closes this site: it goes to the blocked-popup
+    // record, not to the recently closed sites.
+    bool m_bClosedAsPopup = false;
 
     // --- IViewInputActions (mouse and keys in the page) -----------------------------
     int ZoomLevel() const override { return m_nZoom; }

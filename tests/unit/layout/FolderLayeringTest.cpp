@@ -29,6 +29,7 @@ const QHash<QString, int>& Floors()
         {QStringLiteral("groups"), 4},     // site groups and session snapshots
         {QStringLiteral("address"), 5},    // address resolution, aliases, the address bar
         {QStringLiteral("frame"), 6},      // the main window, site windows, tab bar
+        {QStringLiteral("filter"), 7},     // the popup blocker and the content filters
     };
     return floors;
 }
