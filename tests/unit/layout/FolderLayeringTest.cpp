@@ -28,6 +28,7 @@ const QHash<QString, int>& Floors()
         {QStringLiteral("favorites"), 4},  // favorites and internet shortcuts
         {QStringLiteral("groups"), 4},     // site groups and session snapshots
         {QStringLiteral("address"), 5},    // address resolution, aliases, the address bar
+        {QStringLiteral("filter"), 5},     // popup blocker, URL filter
         {QStringLiteral("frame"), 6},      // the main window, site windows, tab bar
     };
     return floors;
