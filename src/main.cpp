@@ -9,6 +9,9 @@
 #include "app/CorvaneApp.h"
 #include "app/DownloadTracker.h"
 #include "app/Settings.h"
+#include "filter/urlfilter/UrlFilter.h"
+#include "filter/urlfilter/UrlFilterCommands.h"
+#include "filter/urlfilter/UrlFilterInterceptor.h"
 #include "frame/MainFrame.h"
 #include "frame/tabbar/TabBar.h"
 #include "groups/GroupFiles.h"
@@ -77,6 +80,7 @@ int main(int argc, char** argv)
             return frame && frame->Services().inputBox->Ask(parent, prompt, initial, answer);
         };
         frame->SetViewServices(services);
+        RegisterUrlFilterCommands(frame->Commands());
         groups = std::make_unique<CGroupFiles>(frame.get());
         app.SetGroupStore(groups.get());
         frame->SetGroupStore(groups.get());
@@ -103,6 +107,16 @@ int main(int argc, char** argv)
             frame->AddressBar()->SaveTypedAddresses(CRegistry::Instance());
         }
     };
+    // The URL filter: its lists load with the settings, it goes on at load
+    // step 9 when EnableNSHdl is 1 and off at exit; every request of the
+    // shared profile passes its interceptor.
+    SetSettingsLoader(SettingsLoadSlot::UrlFilterLists, LoadUrlFilterLists);
+    SetSettingsLoader(SettingsLoadSlot::UrlFilterHandler, [] { SetUrlFilterEnabled(true); });
+    hooks.unregisterUrlFilterHandler = [] { SetUrlFilterEnabled(false); };
+    CWebEngineControl::SetProfileInterceptor(new CUrlFilterInterceptor(&application));
+    // filter.dat and the URL filter lists are written in one step; each saver
+    // keeps to its own files.
+    hooks.saveFilterLists = [] { SaveUrlFilterListsAtExit(); };
     // Closing the window while a download runs waits, hidden, for its end.
     hooks.downloadsInProgress = [] { return CDownloadTracker::Instance().AnyRunning(); };
     hooks.enableAddressCompletion = [&] {
