@@ -17,6 +17,40 @@ int Slot(UrlFilterListKind kind)
     return kind == UrlFilterListKind::Black ? 0 : 1;
 }
 
+// Lower case in a hurry: an address in encoded form is ASCII, where only
+// A-Z change; anything else takes the full Unicode way. An address already
+// in lower case is shared, not copied.
+QString LowerCase(const QString& text)
+{
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t c = chars[i];
+        if (c >= 128) {
+            return text.toLower();
+        }
+        if (c >= u'A' && c <= u'Z') {
+            break;
+        }
+    }
+    if (i == n) {
+        return text;
+    }
+    QString lower = text;
+    char16_t* out = reinterpret_cast<char16_t*>(lower.data());
+    for (; i < n; ++i) {
+        const char16_t c = out[i];
+        if (c >= 128) {
+            return text.toLower();
+        }
+        if (c >= u'A' && c <= u'Z') {
+            out[i] = char16_t(c + (u'a' - u'A'));
+        }
+    }
+    return lower;
+}
+
 bool MentionsPicture(const QString& url)
 {
     return url.contains(QLatin1String("gif")) || url.contains(QLatin1String("jpg")) ||
@@ -37,10 +71,10 @@ UrlFilterAnswer DecideUrlRequest(QStringView scheme, const QString& urlText, con
     if (black.IsEmpty()) {
         return UrlFilterAnswer::Pass;
     }
-    if (!exemptHosts.isEmpty() && exemptHosts.contains(host.toLower())) {
+    if (!exemptHosts.isEmpty() && exemptHosts.contains(LowerCase(host))) {
         return UrlFilterAnswer::Pass;
     }
-    const QString url = urlText.toLower();
+    const QString url = LowerCase(urlText);
     if (black.FirstMatch(url) == 0 || white.FirstMatch(url) != 0) {
         return UrlFilterAnswer::Pass;
     }

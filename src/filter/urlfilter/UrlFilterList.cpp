@@ -45,7 +45,7 @@ public:
         }
         m_slotBits = std::max(4, int(std::bit_width(std::uint64_t(distinct) * 2 - 1)));
         m_slots.assign(size_t(1) << m_slotBits, Slot{});
-        m_bitBits = std::max(12, int(std::bit_width(std::uint64_t(distinct) * 32 - 1)));
+        m_bitBits = std::max(12, int(std::bit_width(std::uint64_t(distinct) * 8 - 1)));
         m_bitmap.assign((size_t(1) << m_bitBits) / 64, 0);
         m_postings.reserve(entries.size());
         for (size_t i = 0; i < entries.size();) {
@@ -129,8 +129,14 @@ void ForEachWindow(const QString& pattern, int width, F&& f)
     }
 }
 
-// The widest key width a pattern has a plain run for: 8, 4 or 0 (none).
-int KeyWidth(const QString& pattern)
+// The key widths, widest first: a pattern is keyed on the widest its plain
+// runs allow.
+constexpr int kWidths[] = {8, 4, 3, 2};
+constexpr int kTables = int(std::size(kWidths));
+
+// The table a pattern is keyed in (an index into kWidths), or -1 when its
+// plain runs are all shorter than two characters.
+int KeyTable(const QString& pattern)
 {
     qsizetype run = 0;
     qsizetype longest = 0;
@@ -138,7 +144,12 @@ int KeyWidth(const QString& pattern)
         run = IsWild(c.unicode()) ? 0 : run + 1;
         longest = std::max(longest, run);
     }
-    return longest >= 8 ? 8 : (longest >= 4 ? 4 : 0);
+    for (int t = 0; t < kTables; ++t) {
+        if (longest >= kWidths[t]) {
+            return t;
+        }
+    }
+    return -1;
 }
 
 }  // namespace
@@ -151,63 +162,87 @@ public:
         const auto count = std::uint32_t(patterns.size());
         m_compiled.reserve(count);
         m_minLength.reserve(count);
-        std::vector<std::uint8_t> widths(count);
+        std::vector<std::int8_t> tables(count);
         // How many patterns use each key (approximately: hashed counters),
         // so that each pattern can pick its rarest one.
         constexpr int kCountBits = 18;
         std::vector<std::uint16_t> uses(size_t(1) << kCountBits, 0);
         auto counter = [&](std::uint64_t key, int width) -> std::uint16_t& {
-            return uses[((key ^ std::uint64_t(width)) * kMixCount) >> (64 - kCountBits)];
+            return uses[((key ^ (std::uint64_t(width) << 60)) * kMixCount) >> (64 - kCountBits)];
         };
         for (std::uint32_t i = 0; i < count; ++i) {
             m_compiled.push_back(UrlPatternForMatching(patterns[i]));
             const QString& pattern = m_compiled.back();
             m_minLength.push_back(std::uint32_t(
                 std::min<qsizetype>(WildcardMinLength(pattern), qsizetype(UINT32_MAX))));
-            widths[i] = std::uint8_t(KeyWidth(pattern));
-            if (widths[i] != 0) {
-                ForEachWindow(pattern, widths[i], [&](std::uint64_t key) {
-                    std::uint16_t& used = counter(key, widths[i]);
+            tables[i] = std::int8_t(KeyTable(pattern));
+            if (tables[i] >= 0) {
+                const int width = kWidths[tables[i]];
+                ForEachWindow(pattern, width, [&](std::uint64_t key) {
+                    std::uint16_t& used = counter(key, width);
                     used = used == UINT16_MAX ? used : used + 1;
                 });
             }
         }
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> entries8;
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> entries4;
+        // Each pattern takes its rarest key; among keys as rare, one whose
+        // last two characters end a key already, which keeps the pair filter
+        // in front of the tables sharp.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> entries[kTables];
+        m_pairs.assign(65536 / 64, 0);
+        auto knownPair = [this](std::uint64_t key) {
+            const std::uint64_t pair = key & 0xFFFF;
+            return (m_pairs[pair / 64] >> (pair % 64)) & 1;
+        };
         for (std::uint32_t i = 0; i < count; ++i) {
-            const int width = widths[i];
-            if (width == 0) {
+            if (tables[i] < 0) {
                 m_direct.push_back(i);
                 continue;
             }
+            const int width = kWidths[tables[i]];
             std::uint64_t best = 0;
-            int bestUses = INT_MAX;
+            std::int64_t bestCost = INT64_MAX;
             ForEachWindow(m_compiled[i], width, [&](std::uint64_t key) {
-                const int used = counter(key, width);
-                if (used < bestUses) {
-                    bestUses = used;
+                const std::int64_t cost =
+                    std::int64_t(counter(key, width)) * 2 + 1 - knownPair(key);
+                if (cost < bestCost) {
+                    bestCost = cost;
                     best = key;
                 }
             });
-            (width == 8 ? entries8 : entries4).emplace_back(best, i);
+            entries[tables[i]].emplace_back(best, i);
+            const std::uint64_t pair = best & 0xFFFF;
+            m_pairs[pair / 64] |= std::uint64_t(1) << (pair % 64);
         }
-        m_table8.Build(std::move(entries8));
-        m_table4.Build(std::move(entries4));
+        for (int t = 0; t < kTables; ++t) {
+            m_tables[t].Build(std::move(entries[t]));
+            if (!m_tables[t].IsEmpty()) {
+                m_used.push_back(t);
+            }
+        }
     }
 
     int FirstMatch(QStringView url) const
     {
         QVarLengthArray<std::uint32_t, 64> candidates;
-        if (!m_table8.IsEmpty() || !m_table4.IsEmpty()) {
+        if (!m_used.empty()) {
+            // One pass: the last eight characters, packed; each table looks
+            // at its width of them.
             std::uint64_t key = 0;
             const qsizetype n = url.size();
             for (qsizetype i = 0; i < n; ++i) {
                 key = (key << 8) | KeyByte(url[i].unicode());
-                if (i >= 3 && !m_table4.IsEmpty()) {
-                    m_table4.Collect(key & 0xFFFFFFFFu, candidates);
+                // Most positions end in two characters that end no key.
+                const std::uint64_t pair = key & 0xFFFF;
+                if (!(m_pairs[pair / 64] & (std::uint64_t(1) << (pair % 64)))) {
+                    continue;
                 }
-                if (i >= 7 && !m_table8.IsEmpty()) {
-                    m_table8.Collect(key, candidates);
+                for (const int t : m_used) {
+                    const int width = kWidths[t];
+                    if (i + 1 >= width) {
+                        m_tables[t].Collect(
+                            width == 8 ? key : key & ((std::uint64_t(1) << (8 * width)) - 1),
+                            candidates);
+                    }
                 }
             }
             std::sort(candidates.begin(), candidates.end());
@@ -241,7 +276,11 @@ public:
         qsizetype bytes = qsizetype(sizeof(*this) + m_compiled.capacity() * sizeof(QString) +
                                     m_minLength.capacity() * sizeof(std::uint32_t) +
                                     m_direct.capacity() * sizeof(std::uint32_t));
-        return bytes + m_table8.Bytes() + m_table4.Bytes();
+        for (const CKeyTable& table : m_tables) {
+            bytes += table.Bytes();
+        }
+        bytes += qsizetype(m_pairs.capacity() * sizeof(std::uint64_t));
+        return bytes;
     }
 
 private:
@@ -250,8 +289,9 @@ private:
     std::vector<QString> m_compiled;
     std::vector<std::uint32_t> m_minLength;
     std::vector<std::uint32_t> m_direct;  // patterns without a key, ascending
-    CKeyTable m_table8;
-    CKeyTable m_table4;
+    CKeyTable m_tables[kTables];          // one per key width
+    std::vector<int> m_used;              // the tables that hold keys
+    std::vector<std::uint64_t> m_pairs;   // the last two characters of every key
 };
 
 CUrlFilterList::CUrlFilterList() = default;

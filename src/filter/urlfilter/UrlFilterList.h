@@ -6,11 +6,11 @@
 // replaces it whole, so a request being decided never sees half an edit.
 //
 // The index narrows an address to a few candidate patterns in one scan over
-// it. Each pattern is keyed on one rare plain run of 8 characters (or 4 when
-// it has no run of 8; the wildcard splits runs) behind a bitmap that rejects
-// most positions of the address with one bit test. Candidates are checked in
-// list order, so the first match found is the first in the list. Patterns
-// without such a run are checked directly.
+// it. Each pattern is keyed on one rare plain run of 8 characters (4, 3 or 2
+// when it has no longer run; "*" and "@" split runs), in a table of that
+// width behind a bitmap that rejects most positions of the address with one
+// bit test. Candidates are checked in list order, so the first match found is
+// the first in the list. Patterns without a run of two are checked directly.
 
 #include <QString>
 #include <QStringList>
