@@ -114,9 +114,11 @@ int main(int argc, char** argv)
     SetSettingsLoader(SettingsLoadSlot::UrlFilterHandler, [] { SetUrlFilterEnabled(true); });
     hooks.unregisterUrlFilterHandler = [] { SetUrlFilterEnabled(false); };
     CWebEngineControl::SetProfileInterceptor(new CUrlFilterInterceptor(&application));
-    // filter.dat and the URL filter lists are written in one step; each saver
-    // keeps to its own files.
-    hooks.saveFilterLists = [] { SaveUrlFilterListsAtExit(); };
+    // filter.dat and the URL filter lists are written in one step.
+    hooks.saveFilterLists = [] {
+        // Each filter's saver keeps to its own files; one call per filter.
+        SaveUrlFilterListsAtExit();
+    };
     // Closing the window while a download runs waits, hidden, for its end.
     hooks.downloadsInProgress = [] { return CDownloadTracker::Instance().AnyRunning(); };
     hooks.enableAddressCompletion = [&] {
