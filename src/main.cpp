@@ -12,6 +12,9 @@
 #include "app/Settings.h"
 #include "filter/popup/PopupBlocker.h"
 #include "filter/popup/PopupFilterFile.h"
+#include "filter/urlfilter/UrlFilter.h"
+#include "filter/urlfilter/UrlFilterCommands.h"
+#include "filter/urlfilter/UrlFilterInterceptor.h"
 #include "frame/MainFrame.h"
 #include "frame/SiteScriptFiles.h"
 #include "frame/tabbar/TabBar.h"
@@ -93,6 +96,7 @@ int main(int argc, char** argv)
         };
         frame->SetViewServices(services);
         InstallPopupBlocker(*frame, popups);
+        RegisterUrlFilterCommands(frame->Commands());
         groups = std::make_unique<CGroupFiles>(frame.get());
         app.SetGroupStore(groups.get());
         frame->SetGroupStore(groups.get());
@@ -109,7 +113,6 @@ int main(int argc, char** argv)
     });
     CAppHooks& hooks = app.Hooks();
     // filter.dat and the URL filter's lists are saved in this one step.
-    hooks.saveFilterLists = [popups] { SavePopupLists(popups->Lists(), GetDataFolder()); };
     hooks.saveAliases = [] { CAliasTable::Instance().SaveAliasesAtExit(); };
     hooks.saveSiteNames = [] { CSiteNameTable::Instance().SaveSiteNamesAtExit(); };
     // The exit save's bar steps: the side the site tabs sit on, the typed
@@ -123,6 +126,19 @@ int main(int argc, char** argv)
         if (frame) {
             frame->AddressBar()->SaveTypedAddresses(CRegistry::Instance());
         }
+    };
+    // The URL filter: its lists load with the settings, it goes on at load
+    // step 9 when EnableNSHdl is 1 and off at exit; every request of the
+    // shared profile passes its interceptor.
+    SetSettingsLoader(SettingsLoadSlot::UrlFilterLists, LoadUrlFilterLists);
+    SetSettingsLoader(SettingsLoadSlot::UrlFilterHandler, [] { SetUrlFilterEnabled(true); });
+    hooks.unregisterUrlFilterHandler = [] { SetUrlFilterEnabled(false); };
+    CWebEngineControl::SetProfileInterceptor(new CUrlFilterInterceptor(&application));
+    // filter.dat and the URL filter lists are written in one step.
+    hooks.saveFilterLists = [popups] {
+        // Each filter's saver keeps to its own files; one call per filter.
+        SavePopupLists(popups->Lists(), GetDataFolder());
+        SaveUrlFilterListsAtExit();
     };
     // Closing the window while a download runs waits, hidden, for its end.
     hooks.downloadsInProgress = [] { return CDownloadTracker::Instance().AnyRunning(); };

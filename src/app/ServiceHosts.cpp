@@ -1,5 +1,7 @@
 #include "app/ServiceHosts.h"
 
+#include <QUrl>
+
 namespace {
 const char kMakerHome[] = "https://www.halvery.com";
 }
@@ -14,6 +16,11 @@ QString MakerHome()
         home.chop(1);
     }
     return home;
+}
+
+QStringList BuiltInServiceHosts()
+{
+    return {QUrl(QLatin1String(kMakerHome)).host().toLower()};
 }
 
 QString WeatherSearchAddress()

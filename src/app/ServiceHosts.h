@@ -3,10 +3,16 @@
 // The outside addresses the program opens or fetches, in one place.
 
 #include <QString>
+#include <QStringList>
 
 // The maker's home page, without a trailing "/". The environment variable
 // CORVANE_MAKER_HOME replaces it (test runs point it at 127.0.0.1).
 QString MakerHome();
+
+// The host names of the program's own sites as built in (lower case): its
+// home, and later its update host. Unlike MakerHome() no environment variable
+// changes them.
+QStringList BuiltInServiceHosts();
 
 // The weather page: a web-search results page for "weather+$location".
 QString WeatherSearchAddress();

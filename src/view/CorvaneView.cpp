@@ -533,7 +533,10 @@ bool CCorvaneView::RunNavigationSteps(const QString& url, const QString& targetF
             }
             return false;
         }
-        CUrlHistory::Instance().AddUrl(url);
+        // The URL filter's answers to blocked pages are no place to return to.
+        if (UrlScheme(url) != QLatin1String("cvblocked")) {
+            CUrlHistory::Instance().AddUrl(url);
+        }
     } else if (m_bPopup && !IsBlankOrEmpty(url)) {
         // 14. A popup's frame navigated somewhere.
         ClosePopup(url);

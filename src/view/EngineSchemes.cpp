@@ -1,9 +1,13 @@
 #include "view/EngineSchemes.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+
+#include "platform/Folders.h"
 
 namespace {
 
@@ -19,7 +23,41 @@ public:
     }
 };
 
+// Serves the answers of blocked requests: the picture for "cvblocked:image",
+// an empty page for everything else.
+class CBlockedSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        QByteArray body;
+        QByteArray type = "text/html";
+        if (job->requestUrl().path() == QLatin1String("image")) {
+            QFile picture(GetProgramFolder() + QStringLiteral("images/blocked.gif"));
+            if (picture.open(QIODevice::ReadOnly)) {
+                body = picture.readAll();
+                type = "image/gif";
+            }
+        }
+        auto* buffer = new QBuffer(job);
+        buffer->setData(body);
+        buffer->open(QIODevice::ReadOnly);
+        job->reply(type, buffer);
+    }
+};
+
 }  // namespace
+
+QString BlockedSchemeName()
+{
+    return QStringLiteral("cvblocked");
+}
+
+QUrl BlockedAnswerUrl(bool picture)
+{
+    return QUrl(picture ? QStringLiteral("cvblocked:image") : QStringLiteral("cvblocked:empty"));
+}
 
 QStringList EngineSchemeNames()
 {
@@ -40,6 +78,12 @@ void RegisterEngineSchemes()
         scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
         QWebEngineUrlScheme::registerScheme(scheme);
     }
+    // Blocked answers replace requests of any page, images and frames of
+    // other origins included.
+    QWebEngineUrlScheme blocked(BlockedSchemeName().toLatin1());
+    blocked.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    blocked.setFlags(QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(blocked);
 }
 
 void InstallEngineSchemeHandlers(QWebEngineProfile* profile)
@@ -49,5 +93,9 @@ void InstallEngineSchemeHandlers(QWebEngineProfile* profile)
         if (!profile->urlSchemeHandler(name.toLatin1())) {
             profile->installUrlSchemeHandler(name.toLatin1(), handler);
         }
+    }
+    if (!profile->urlSchemeHandler(BlockedSchemeName().toLatin1())) {
+        profile->installUrlSchemeHandler(BlockedSchemeName().toLatin1(),
+                                         new CBlockedSchemeHandler(profile));
     }
 }

@@ -161,6 +161,7 @@ bool AskLogin(QWidget* parent, const QString& host, const QString& realm, QStrin
 }
 
 QWebEngineProfile* g_pProfile = nullptr;
+QPointer<QWebEngineUrlRequestInterceptor> g_pProfileInterceptor;
 
 // What hidden pages gave back stays in the C library's heap, counted
 // against the program, until the heap is trimmed. One trim runs once the
@@ -284,6 +285,7 @@ QWebEngineProfile* CWebEngineControl::SharedProfile()
         g_pProfile->setDownloadPath(
             QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
         InstallEngineSchemeHandlers(g_pProfile);
+        g_pProfile->setUrlRequestInterceptor(g_pProfileInterceptor);
         // Downloads go to the control whose page asked; one from nowhere is refused.
         QObject::connect(g_pProfile, &QWebEngineProfile::downloadRequested, g_pProfile,
                          [](QWebEngineDownloadRequest* download) {
@@ -298,6 +300,14 @@ QWebEngineProfile* CWebEngineControl::SharedProfile()
         QObject::connect(g_pProfile, &QObject::destroyed, [] { g_pProfile = nullptr; });
     }
     return g_pProfile;
+}
+
+void CWebEngineControl::SetProfileInterceptor(QWebEngineUrlRequestInterceptor* interceptor)
+{
+    g_pProfileInterceptor = interceptor;
+    if (g_pProfile) {
+        g_pProfile->setUrlRequestInterceptor(interceptor);
+    }
 }
 
 void CWebEngineControl::SetSaveFileChooser(SaveFileChooser chooser)

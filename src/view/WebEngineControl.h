@@ -19,6 +19,7 @@ class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 class QWebEngineProfile;
+class QWebEngineUrlRequestInterceptor;
 class QWebEngineView;
 class CWebEnginePage;
 
@@ -31,6 +32,10 @@ public:
 
     // The profile every control shares, made on first use.
     static QWebEngineProfile* SharedProfile();
+    // The request interceptor of the shared profile (not owned; the URL
+    // filter's): set on the profile when it is made, or at once when it
+    // already exists.
+    static void SetProfileInterceptor(QWebEngineUrlRequestInterceptor* interceptor);
 
     // Where an accepted download is saved: given the suggested path, returns
     // the chosen one, or empty to cancel. By default a save dialog asks; tests

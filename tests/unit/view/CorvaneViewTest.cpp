@@ -459,6 +459,10 @@ private slots:
             << "visible"
             << "http://a.example/" << true << false << QStringList{"PopupTest http://a.example/"}
             << true << false;
+        QTest::newRow("blocked answer goes on without a history row")
+            << "visible"
+            << "cvblocked:empty" << true << false << QStringList{"PopupTest cvblocked:empty"}
+            << false << false;
     }
     void beforeNavigate()
     {
