@@ -668,6 +668,9 @@ void CMainFrame::ShowHiddenSites()
     // Sites may close while the dialog is open: each action checks the list.
     const auto show = [this](const CHiddenSite& site) {
         if (m_sites.contains(site.view)) {
+            // A waiting popup the user chose to see is the user's site now;
+            // its later frames must not close it as a popup.
+            site.view->m_bPopup = false;
             site.view->SetSiteVisible(true);
         }
     };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -294,6 +295,41 @@ private slots:
         QVERIFY(m_closed->closed.isEmpty());
         QCOMPARE(m_sounds.size(), 1);
         QCOMPARE(m_shows.shown, QSet<CCorvaneView*>{writer});
+    }
+
+    // A waiting window the user shows from Hidden Sites is the user's now: a
+    // frame it loads later must not close it as a popup.
+    void aWrittenWindowShownByTheUserStays()
+    {
+        CCorvaneView* writer = OpenSite("/write.html", "Write");
+        QVERIFY(writer);
+        QVERIFY(WaitUntil([&] { return m_frame->Sites().size() == 2; }));
+        CCorvaneView* written = m_frame->Sites().last();
+        QVERIFY(WaitUntil([&] { return written->m_bPopup; }));
+        QTimer::singleShot(0, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<CHiddenSitesDialog*>(widget)) {
+                    if (auto* show = dialog->findChild<QPushButton*>(QStringLiteral("5"))) {
+                        show->click();
+                    }
+                    dialog->accept();
+                }
+            }
+        });
+        m_frame->ShowHiddenSites();
+        QVERIFY(WaitUntil([&] { return m_frame->IsVisible(written); }));
+
+        const qsizetype before = m_server.Requests("/front.html").size();
+        written->Control()->RunScript(
+            QStringLiteral("var f = document.createElement('iframe'); f.src = '%1'; "
+                           "document.body.appendChild(f);")
+                .arg(Url("/front.html")),
+            QString(), EScriptWorld::Main, {});
+        QVERIFY(WaitUntil([&] { return m_server.Requests("/front.html").size() > before; }));
+        Pump(1000);
+        QVERIFY(m_frame->Sites().contains(written));
+        QVERIFY(m_frame->IsVisible(written));
+        QVERIFY(Recorded().isEmpty());
     }
 
     // A page in a site behind the active one that takes the focus by script
