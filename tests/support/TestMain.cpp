@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QNetworkInterface>
 #include <QTest>
 
 #include "app/Settings.h"
@@ -113,10 +114,42 @@ void PrepareEngineEnvironment()
            "--disable-background-networking --disable-component-update --disable-gpu", 0);
 }
 
+// Web and end-to-end tests load host names such as www.news.com: outside a
+// namespace that has only loopback, the engine's lookups would leave the
+// machine. They refuse to run there.
+bool NeedsLoopbackOnly(const char* program)
+{
+    const std::string name = QFileInfo(QString::fromLocal8Bit(program)).fileName().toStdString();
+    return name.rfind("web_", 0) == 0 || name.rfind("e2e_", 0) == 0;
+}
+
+QStringList InterfacesBeyondLoopback()
+{
+    QStringList names;
+    for (const QNetworkInterface& face : QNetworkInterface::allInterfaces()) {
+        const auto flags = face.flags();
+        if ((flags & QNetworkInterface::IsUp) && !(flags & QNetworkInterface::IsLoopBack)) {
+            names.append(face.name());
+        }
+    }
+    return names;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (NeedsLoopbackOnly(argv[0])) {
+        const QStringList outside = InterfacesBeyondLoopback();
+        if (!outside.isEmpty()) {
+            std::fprintf(stderr,
+                         "Refusing to run: network interfaces beyond loopback are up (%s).\n"
+                         "Run web and end-to-end tests in a loopback-only namespace:\n"
+                         "  unshare -n -- bash -c 'ip link set lo up && exec %s'\n",
+                         qPrintable(outside.join(QStringLiteral(", "))), argv[0]);
+            return 2;
+        }
+    }
     const std::string home = MakeTestHome();
     PrepareEngineEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
