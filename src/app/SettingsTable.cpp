@@ -134,6 +134,8 @@ const std::vector<CSettingDef>& SettingsTable()
         {"LinkExtDump", I, 0, "", kAtUse},
         {"LinkExtPattern", S, 0, "*.*", kAtUse},
         {"LinkExtDumpAppend", I, 0, "", kAtUse},
+        // Seed of the password that deciphers the program's .jsc and .vbsc scripts
+        {"ScriptCipherSeed", I, 1, "", 0},
         // Favorites
         {"ShowExtraFavorites", I, 1, "", 0},
         {"ShowFavMenuIcon", I, 0, "", kAtUse},
