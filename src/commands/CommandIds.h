@@ -86,6 +86,11 @@ enum : int {
     ID_TAB_SHOW_ICON = 33013,
     // The Window menu's site items: one per visible site from here.
     ID_FIRST_WINDOW_SITE = 10496,
+    // The proxy switcher: one item per listed proxy, the first 64 only.
+    ID_ORGANIZE_PROXIES = 32995,
+    ID_DISABLE_PROXY = 32996,
+    ID_FIRST_PROXY = 9120,
+    ID_LAST_PROXY = 9183,
 };
 
 // Identifiers of hand-over messages between instances.
