@@ -52,6 +52,9 @@ QWebEnginePage* SettlePage()
     if (!page) {
         QWebEngineProfile* profile = CWebEngineControl::SharedProfile();
         page = new QWebEnginePage(profile, profile);
+        // A page must go before its profile does.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         QCoreApplication::instance(), [] { delete page.data(); });
     }
     return page;
 }
