@@ -229,6 +229,13 @@ private:
 
 }  // namespace
 
+// Here rather than in the test main, so that programs with a main of their
+// own (the test proxy, the benchmarks) can serve fixtures too.
+QString CorvaneTest::FixturePath(const QString& relative)
+{
+    return QStringLiteral(CORVANE_FIXTURES_DIR) + QLatin1Char('/') + relative;
+}
+
 QByteArray CTestHttpRequest::Header(const QByteArray& name) const
 {
     for (const auto& header : headers) {

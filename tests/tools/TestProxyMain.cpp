@@ -11,15 +11,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "CorvaneTest.h"
 #include "TestHttpServer.h"
-
-// The test server's fixture lookup, which the shared test main provides to
-// test binaries; this program has its own main.
-QString CorvaneTest::FixturePath(const QString& relative)
-{
-    return QStringLiteral(CORVANE_FIXTURES_DIR) + QLatin1Char('/') + relative;
-}
 
 int main(int argc, char** argv)
 {
