@@ -220,11 +220,11 @@ void CProxyOrganizer::Show(int index)
 
 void CProxyOrganizer::EnableEditing(bool enable)
 {
-    for (QWidget* widget : {static_cast<QWidget*>(m_pName), static_cast<QWidget*>(m_pAddress),
-                            static_cast<QWidget*>(m_pPort), static_cast<QWidget*>(m_pAuthenticate),
-                            static_cast<QWidget*>(m_pBypassLocal), static_cast<QWidget*>(m_pBypass),
-                            static_cast<QWidget*>(m_pApplyToAll), static_cast<QWidget*>(m_pDelete),
-                            static_cast<QWidget*>(m_pSetCurrent)}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_pName), static_cast<QWidget*>(m_pAddress),
+          static_cast<QWidget*>(m_pPort), static_cast<QWidget*>(m_pAuthenticate),
+          static_cast<QWidget*>(m_pBypassLocal), static_cast<QWidget*>(m_pBypass),
+          static_cast<QWidget*>(m_pApplyToAll), static_cast<QWidget*>(m_pDelete)}) {
         widget->setEnabled(enable);
     }
     const bool login = enable && m_pAuthenticate->isChecked();
