@@ -22,11 +22,15 @@
 #include "language/Translate.h"
 #include "platform/FilePrompter.h"
 #include "platform/Folders.h"
+#include "platform/InternetSettings.h"
+#include "platform/ProxyFactory.h"
 #include "platform/Registry.h"
+#include "proxy/ProxyList.h"
 #include "view/ControlSite.h"
 #include "view/CorvaneView.h"
 #include "view/EngineInfo.h"
 #include "view/EngineSchemes.h"
+#include "view/ProxySettle.h"
 #include "view/UrlHistory.h"
 #include "view/ViewRegistrySeeds.h"
 #include "view/ViewServices.h"
@@ -102,6 +106,7 @@ int main(int argc, char** argv)
         frame->SetGroupStore(groups.get());
         return frame.get();
     });
+    CAppHooks& hooks = app.Hooks();
     // Aliases and site names load with the settings and are saved at exit.
     SetSettingsLoader(SettingsLoadSlot::OldAliasFile,
                       [] { ConvertLegacyAliasFile(GetProgramFolder(), GetDataFolder()); });
@@ -111,8 +116,16 @@ int main(int argc, char** argv)
     SetSettingsLoader(SettingsLoadSlot::PopupFilter, [popups] {
         LoadPopupLists(popups->Lists(), GetDataFolder(), GetProgramFolder());
     });
-    CAppHooks& hooks = app.Hooks();
-    // filter.dat and the URL filter's lists are saved in this one step.
+    // The proxy switcher: the list loads with the settings and is saved at
+    // exit; the process proxy takes the stored values before the engine
+    // starts, and a later switch waits until the engine uses it.
+    CProxyFactory::Install();
+    CInternetSettings::SetEngineSettler([] { return SettleEngineProxy(); });
+    SetSettingsLoader(SettingsLoadSlot::Proxies, [] {
+        CInternetSettings().LoadIntoProcess();
+        LoadProxyList();
+    });
+    hooks.saveProxies = [] { SaveProxyListAtExit(); };
     hooks.saveAliases = [] { CAliasTable::Instance().SaveAliasesAtExit(); };
     hooks.saveSiteNames = [] { CSiteNameTable::Instance().SaveSiteNamesAtExit(); };
     // The exit save's bar steps: the side the site tabs sit on, the typed

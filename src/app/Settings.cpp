@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
+#include "platform/TextCipher.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -284,6 +285,10 @@ void LoadSettings()
         }
     }
     SetLegacyCodePage(settings.String(QStringLiteral("LegacyCodePage")));
+    // The default key of stored passwords comes from the same seed as the key
+    // of the program's enciphered scripts.
+    SetDefaultCipherSeed(
+        static_cast<std::uint32_t>(settings.Int(QStringLiteral("ScriptCipherSeed"))));
     for (SettingsLoadSlot slot :
          {SettingsLoadSlot::PersonalInformation, SettingsLoadSlot::OldGroupsFolder,
           SettingsLoadSlot::PopupFilter, SettingsLoadSlot::UrlFilterLists,

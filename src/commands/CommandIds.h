@@ -109,6 +109,11 @@ enum : int {
     ID_POPUP_BLOCKED_IMAGE = 32953,  // the Block Popup button's alternate image
     ID_FIRST_BLOCKED_POPUP = 10800,  // the Blocked Popups menu's items, oldest first
     ID_LAST_BLOCKED_POPUP = 10809,
+    // The proxy switcher: one item per listed proxy, the first 64 only.
+    ID_ORGANIZE_PROXIES = 32995,
+    ID_DISABLE_PROXY = 32996,
+    ID_FIRST_PROXY = 9120,
+    ID_LAST_PROXY = 9183,
 };
 
 // Identifiers of hand-over messages between instances.

@@ -27,6 +27,7 @@
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/WindowMessage.h"
+#include "proxy/ProxyMenu.h"
 #include "view/CorvaneView.h"
 #include "view/ViewServices.h"
 #include "view/scripts/PageScriptService.h"
@@ -173,6 +174,12 @@ void CMainFrame::BuildMenus()
     addMenu(QStringLiteral("&Options"),
             {Cmd::ID_TOGGLE_AUTO_NEW, Cmd::ID_SUPPRESS_SCRIPT_ERRORS, 0, Cmd::ID_ALIAS_DEFINITIONS,
              Cmd::ID_ASSIGNED_SITE_NAMES, Cmd::ID_CLEAN_ADDRESS_HISTORY});
+    // Code finds these menus by their object names, never by their labels.
+    QMenu* tools = addMenu(QStringLiteral("&Tools"), {});
+    tools->setObjectName(QStringLiteral("ToolsMenu"));
+    QMenu* proxies = tools->addMenu(Translate(QStringLiteral("&Proxies")));
+    proxies->setObjectName(QStringLiteral("ProxiesMenu"));
+    InstallProxySwitcher(*m_pCommands, proxies, this);
     m_pWindowMenu = addMenu(QStringLiteral("&Window"),
                             {Cmd::ID_DUPLICATE_SITE, Cmd::ID_HIDE_SITE, Cmd::ID_HIDDEN_SITES,
                              Cmd::ID_LOCK_TAB, Cmd::ID_ASSIGN_SITE_NAME, Cmd::ID_CREATE_ALIAS, 0,

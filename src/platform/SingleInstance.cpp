@@ -101,6 +101,51 @@ QString StripHandOverPrefix(const QString& text)
     return text;
 }
 
+namespace {
+
+int g_holds = 0;
+
+struct CHeldServe
+{
+    QPointer<QObject> context;
+    std::function<void()> serve;
+};
+
+QList<CHeldServe>& HeldServes()
+{
+    static QList<CHeldServe> serves;
+    return serves;
+}
+
+}  // namespace
+
+CHandOverHold::CHandOverHold()
+{
+    ++g_holds;
+}
+
+CHandOverHold::~CHandOverHold()
+{
+    if (--g_holds > 0) {
+        return;
+    }
+    for (CHeldServe& held : std::exchange(HeldServes(), {})) {
+        if (held.context) {
+            QTimer::singleShot(0, held.context.data(), std::move(held.serve));
+        }
+    }
+}
+
+bool CHandOverHold::Active()
+{
+    return g_holds > 0;
+}
+
+void CHandOverHold::AfterHold(QObject* context, std::function<void()> serve)
+{
+    HeldServes().append({context, std::move(serve)});
+}
+
 // What the server keeps for one accepted connection; owned by its socket.
 struct CSingleInstance::Connection : public QObject
 {
@@ -309,6 +354,12 @@ void CSingleInstance::Accept()
 void CSingleInstance::Serve(QLocalSocket* socket, Connection* connection)
 {
     if (connection->bBusy) {
+        return;
+    }
+    if (CHandOverHold::Active()) {
+        // Served after the hold; the frame waits unread meanwhile.
+        CHandOverHold::AfterHold(connection,
+                                 [this, socket, connection] { Serve(socket, connection); });
         return;
     }
     const QPointer<QLocalSocket> alive(socket);

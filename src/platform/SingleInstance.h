@@ -39,6 +39,21 @@ FrameStatus DecodeHandOverFrame(const QByteArray& buffer, quint32* id, QString* 
 // filled in).
 QString StripHandOverPrefix(const QString& text);
 
+// While a hold lives (a wait that must not run commands inside its event
+// loop), frames from other starts stay unread; they are served and answered
+// from the event loop once the last hold has ended.
+class CHandOverHold
+{
+public:
+    CHandOverHold();
+    ~CHandOverHold();
+    CHandOverHold(const CHandOverHold&) = delete;
+    CHandOverHold& operator=(const CHandOverHold&) = delete;
+    static bool Active();
+    // Runs `serve` from the event loop after the last hold has ended.
+    static void AfterHold(QObject* context, std::function<void()> serve);
+};
+
 class CSingleInstance : public QObject
 {
     Q_OBJECT

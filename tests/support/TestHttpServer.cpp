@@ -56,6 +56,8 @@ QByteArray ReasonPhrase(int status)
             return "Not Found";
         case 500:
             return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
         default:
             return "Status";
     }
@@ -227,6 +229,13 @@ private:
 
 }  // namespace
 
+// Here rather than in the test main, so that programs with a main of their
+// own (the test proxy, the benchmarks) can serve fixtures too.
+QString CorvaneTest::FixturePath(const QString& relative)
+{
+    return QStringLiteral(CORVANE_FIXTURES_DIR) + QLatin1Char('/') + relative;
+}
+
 QByteArray CTestHttpRequest::Header(const QByteArray& name) const
 {
     for (const auto& header : headers) {
@@ -396,13 +405,39 @@ void CTestHttpServer::ClearRequests()
     m_requests.clear();
 }
 
+void CTestHttpServer::SetProxyMode(const QString& name)
+{
+    QMutexLocker lock(&m_mutex);
+    m_strProxyName = name;
+}
+
+QString CTestHttpServer::ProxyTitle(const QString& name, const QString& host)
+{
+    return name + QLatin1Char(' ') + host;
+}
+
 CTestHttpResponse CTestHttpServer::Answer(const CTestHttpRequest& request)
 {
     Handler handler;
+    QString proxyName;
     {
         QMutexLocker lock(&m_mutex);
         m_requests.append(request);
         handler = m_routes.value(request.Path());
+        proxyName = m_strProxyName;
+    }
+    if (!proxyName.isEmpty()) {
+        if (request.method == "CONNECT") {
+            CTestHttpResponse refused = CTestHttpResponse::Status(502, "No tunnels here");
+            refused.closeConnection = true;
+            return refused;
+        }
+        if (!request.target.startsWith('/')) {
+            const QString host = QUrl::fromEncoded(request.target).host();
+            return CTestHttpResponse::Ok("<html><head><title>" +
+                                         ProxyTitle(proxyName, host).toHtmlEscaped().toUtf8() +
+                                         "</title></head><body>proxied</body></html>");
+        }
     }
     if (!handler) {
         return CTestHttpResponse::Status(404, "Not found");

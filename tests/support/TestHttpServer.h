@@ -112,6 +112,14 @@ public:
     QList<CTestHttpRequest> Requests(const QString& path) const;
     void ClearRequests();
 
+    // Proxy mode: every absolute-form request ("GET http://host/path") is
+    // answered here with 200 and a page titled "<name> <host>", and
+    // "CONNECT host:port" with 502; both are recorded (method, target, Host)
+    // and nothing is ever forwarded. Origin-form requests keep their routes.
+    void SetProxyMode(const QString& name);
+    // A proxy's page title for `host`.
+    static QString ProxyTitle(const QString& name, const QString& host);
+
     // Records the request and chooses the answer. Called on the server thread.
     CTestHttpResponse Answer(const CTestHttpRequest& request);
 
@@ -123,4 +131,5 @@ private:
     QObject* m_context = nullptr;  // lives on m_thread; owns the listener and connections
     quint16 m_port = 0;
     bool m_bTls = false;
+    QString m_strProxyName;  // set: proxy mode
 };

@@ -45,11 +45,6 @@ QString TestHome()
     return g_testHome;
 }
 
-QString FixturePath(const QString& relative)
-{
-    return QStringLiteral(CORVANE_FIXTURES_DIR) + QLatin1Char('/') + relative;
-}
-
 QByteArray ReadTestFile(const QString& path)
 {
     QFile file(path);

@@ -430,6 +430,41 @@ private slots:
         QCOMPARE(texts, (QStringList{text, QString()}));
     }
 
+    // A hand-over arriving while a wait holds them (a proxy switch waiting
+    // for the engine in an event loop of its own) runs after that wait, and
+    // its sender is answered then.
+    void handOverWaitsForTheHold()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        CSingleInstance server(dir.path());
+        QStringList texts;
+        bool holding = false;
+        bool ranWhileHeld = false;
+        server.SetHandler([&](quint32, const QString& text) {
+            texts.append(text);
+            ranWhileHeld = ranWhileHeld || holding;
+        });
+        QVERIFY(server.Listen());
+        auto sent = std::async(std::launch::async, [&dir] {
+            CSingleInstance client(dir.path());
+            return client.HandOver(kHandOverCopyData, QStringLiteral("held"), 10000);
+        });
+        {
+            CHandOverHold hold;
+            holding = true;
+            QTest::qWait(400);
+            holding = false;
+        }
+        QVERIFY(texts.isEmpty());
+        while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            QTest::qWait(5);
+        }
+        QVERIFY(sent.get());
+        QCOMPARE(texts, QStringList{QStringLiteral("held")});
+        QVERIFY(!ranWhileHeld);
+    }
+
     void handOverWithoutBrowserFails()
     {
         QTemporaryDir dir;
