@@ -175,7 +175,8 @@ void CMainFrame::BuildMenus()
             {Cmd::ID_TOGGLE_AUTO_NEW, Cmd::ID_SUPPRESS_SCRIPT_ERRORS, 0, Cmd::ID_ALIAS_DEFINITIONS,
              Cmd::ID_ASSIGNED_SITE_NAMES, Cmd::ID_CLEAN_ADDRESS_HISTORY});
     // Code finds these menus by their object names, never by their labels.
-    QMenu* tools = addMenu(QStringLiteral("&Tools"), {});
+    QMenu* tools =
+        addMenu(QStringLiteral("&Tools"), {Cmd::ID_CUSTOM_SCRIPT, Cmd::ID_LINK_EXTRACTOR, 0});
     tools->setObjectName(QStringLiteral("ToolsMenu"));
     QMenu* proxies = tools->addMenu(Translate(QStringLiteral("&Proxies")));
     proxies->setObjectName(QStringLiteral("ProxiesMenu"));
@@ -187,7 +188,6 @@ void CMainFrame::BuildMenus()
                              Cmd::ID_MAXIMIZE_ALL, Cmd::ID_RESTORE_ALL, Cmd::ID_WINDOW_CASCADE,
                              Cmd::ID_WINDOW_TILE_HORZ, Cmd::ID_WINDOW_TILE_VERT});
     connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::FillWindowMenu);
-    addMenu(QStringLiteral("&Tools"), {Cmd::ID_CUSTOM_SCRIPT, Cmd::ID_LINK_EXTRACTOR});
     addMenu(QStringLiteral("&Help"),
             {Cmd::ID_HELP_CONTENTS, 0, Cmd::ID_FEEDBACK, Cmd::ID_DOWNLOAD_PLUGINS});
 }

@@ -112,9 +112,8 @@ bool DownloadWithProgress(const QString& address, const QString& target, const Q
     const bool throughTemp = options & DownloadOption::ThroughTempFile;
     const int depth = g_nestingDepth++;
     const auto leave = qScopeGuard([] { --g_nestingDepth; });
-    const QString tempName = depth == 0
-                                 ? QStringLiteral("~httpdl.tmp")
-                                 : QStringLiteral("~httpdl%1.tmp").arg(depth + 1);
+    const QString tempName =
+        depth == 0 ? QStringLiteral("~httpdl.tmp") : QStringLiteral("~httpdl%1.tmp").arg(depth + 1);
     const QString file = throughTemp ? TempFolder() + tempName : target;
 
     CHttpDownloadDlg dialog(QApplication::activeWindow());
