@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -25,9 +24,6 @@
 namespace {
 
 int g_stallTimeoutMs = 15000;
-// Downloads running inside another's progress dialog (its modal loop keeps
-// timers and hand-overs going); each level gets its own temporary file.
-int g_nestingDepth = 0;
 
 // The title of the old control's own error page.
 const QString& ErrorPageTitle()
@@ -110,11 +106,7 @@ bool DownloadWithProgress(const QString& address, const QString& target, const Q
 {
     const QString url = DownloadAddressWithScheme(address);
     const bool throughTemp = options & DownloadOption::ThroughTempFile;
-    const int depth = g_nestingDepth++;
-    const auto leave = qScopeGuard([] { --g_nestingDepth; });
-    const QString tempName =
-        depth == 0 ? QStringLiteral("~httpdl.tmp") : QStringLiteral("~httpdl%1.tmp").arg(depth + 1);
-    const QString file = throughTemp ? TempFolder() + tempName : target;
+    const QString file = throughTemp ? TempFolder() + QStringLiteral("~httpdl.tmp") : target;
 
     CHttpDownloadDlg dialog(QApplication::activeWindow());
     dialog.setWindowTitle(caption.isEmpty() ? AddressWithoutUserInfo(address) : caption);

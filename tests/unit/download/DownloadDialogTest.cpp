@@ -285,27 +285,6 @@ private slots:
         QVERIFY(!QFile::exists(TempFolder() + QStringLiteral("~httpdl.tmp")));
     }
 
-    // A download started while another's dialog runs (its modal loop keeps
-    // timers going) must not share the other's temporary file.
-    void aNestedDownloadKeepsItsOwnTemporaryFile()
-    {
-        CRecordingPrompter prompter;
-        prompter.AnswerAllWithDefault();
-        const QString outer = m_dir.filePath(QStringLiteral("outer.bin"));
-        const QString inner = m_dir.filePath(QStringLiteral("inner.bin"));
-        bool innerResult = false;
-        QTimer::singleShot(50, [&] {
-            innerResult = DownloadWithProgress(m_server.Url("/nolength"), inner, QString(), 3);
-        });
-        const bool outerResult = DownloadWithProgress(m_server.Url("/blocks"), outer, QString(), 3);
-        QVERIFY(innerResult);
-        QVERIFY(outerResult);
-        QCOMPARE(CorvaneTest::ReadTestFile(outer), Bytes(4096));
-        QCOMPARE(CorvaneTest::ReadTestFile(inner), Bytes(3000));
-        QVERIFY(QDir(TempFolder()).entryList({QStringLiteral("~httpdl*")}).isEmpty());
-        QCOMPARE(prompter.AskedTexts(), QStringList());
-    }
-
     // --- The input box ------------------------------------------------------------------
 
     void inputBoxAnswers_data()
