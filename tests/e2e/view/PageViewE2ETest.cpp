@@ -60,6 +60,9 @@ private slots:
         CE2EProgram program(m_server.Url(QString()));
         const QString opener = m_server.Url(QStringLiteral("/opener.html"));
         const QString closer = m_server.Url(QStringLiteral("/closer.html"));
+        // The window opens on load, without a click: only with the popup
+        // blocker off does it show.
+        program.SetSetting(QStringLiteral("AutoClosePopup"), 0);
         QVERIFY(program.Start({QStringLiteral("-nosp"), opener}));
         QVERIFY(program.WaitForPage(opener, QStringLiteral("Opener")));
         QVERIFY(program.WaitForPage(closer, QStringLiteral("Closer")));
