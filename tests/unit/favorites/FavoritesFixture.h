@@ -10,11 +10,23 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <initializer_list>
+
 #include "CorvaneTest.h"
 
 namespace FavoritesTest {
 
 // FF FE + UTF-16LE of `text`.
+// A list of names written as UTF-8 literals.
+inline QStringList Names(std::initializer_list<const char*> names)
+{
+    QStringList list;
+    for (const char* name : names) {
+        list << QString::fromUtf8(name);
+    }
+    return list;
+}
+
 inline QByteArray Wide(const QString& text)
 {
     return QByteArray("\xff\xfe") +

@@ -20,6 +20,7 @@
 #include "platform/TextCodec.h"
 
 using FavoritesTest::CFolderFixture;
+using FavoritesTest::Names;
 using FavoritesTest::Wide;
 
 namespace {
@@ -32,15 +33,6 @@ template <size_t N>
 QByteArray Bytes(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
-}
-
-QStringList Names(std::initializer_list<const char*> names)
-{
-    QStringList list;
-    for (const char* name : names) {
-        list << QString::fromUtf8(name);
-    }
-    return list;
 }
 
 }  // namespace

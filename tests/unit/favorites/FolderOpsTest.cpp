@@ -21,6 +21,7 @@
 #include "favorites/MenuOrder.h"
 
 using FavoritesTest::CFolderFixture;
+using FavoritesTest::Names;
 using FavoritesTest::Wide;
 
 namespace {
@@ -76,15 +77,6 @@ public:
     }
     QStringList opened;
 };
-
-QStringList Names(std::initializer_list<const char*> names)
-{
-    QStringList list;
-    for (const char* name : names) {
-        list << QString::fromUtf8(name);
-    }
-    return list;
-}
 
 }  // namespace
 
