@@ -542,6 +542,9 @@ void CWebEngineControl::CompleteNavigation(const QUrl& url)
 
 bool CWebEngineControl::OnNavigationRequest(const QUrl& url, int type, bool isMainFrame)
 {
+    if (isMainFrame && m_bRehosting) {
+        return true;  // the written document again: no navigation of the user's
+    }
     if (isMainFrame && type == QWebEnginePage::NavigationTypeTyped && m_bProgramNavPending) {
         // Navigate2 raised this one's BeforeNavigate2 already.
         m_bProgramNavPending = false;
@@ -585,9 +588,53 @@ void CWebEngineControl::OnLoadingChanged(const QWebEngineLoadingInfo& info)
         // The blank page a newer navigation replaced: the newer load goes on.
         m_bSupersededAboutLoad = false;
         m_loadingUrl = QUrl();
+    } else if (m_bRehosting) {
+        EndRehost();
     } else {
         m_bSupersededAboutLoad = false;
         OnLoadEnded(info);
+    }
+}
+
+bool CWebEngineControl::RehostWrittenDocument(const QWebEngineLoadingInfo& info)
+{
+    if (!m_bAdoptedWindow || m_bRehostTried || !m_pPage || !m_bLoading || m_bDropLoad ||
+        info.status() != QWebEngineLoadingInfo::LoadSucceededStatus ||
+        m_pPage->history()->count() != 0) {
+        return false;
+    }
+    m_bRehostTried = true;
+    m_bRehosting = true;
+    m_rehostedEnd = info;
+    QPointer<CWebEngineControl> alive(this);
+    m_pPage->runJavaScript(QStringLiteral("[document.baseURI, document.documentElement ? "
+                                          "document.documentElement.outerHTML : '']"),
+                           QWebEngineScript::ApplicationWorld, [alive](const QVariant& result) {
+                               if (!alive || !alive->m_bRehosting || !alive->m_pPage) {
+                                   return;
+                               }
+                               const QVariantList parts = result.toList();
+                               const QString html =
+                                   parts.size() == 2 ? parts.at(1).toString() : QString();
+                               if (html.isEmpty() || alive->m_pPage->history()->count() != 0) {
+                                   alive->EndRehost();  // nothing written, or a page came meanwhile
+                                   return;
+                               }
+                               // The written text keeps its base address, so that its links
+                               // and images still resolve against the opener's page.
+                               alive->m_pPage->setHtml(html, QUrl(parts.at(0).toString()));
+                           });
+    return true;
+}
+
+void CWebEngineControl::EndRehost()
+{
+    m_bRehosting = false;
+    m_bRehosted = m_pPage && m_pPage->history()->count() == 1;
+    std::optional<QWebEngineLoadingInfo> end;
+    end.swap(m_rehostedEnd);
+    if (end) {
+        OnLoadEnded(*end);
     }
 }
 
@@ -607,6 +654,9 @@ void CWebEngineControl::OnLoadStarted()
 
 void CWebEngineControl::OnLoadEnded(const QWebEngineLoadingInfo& info)
 {
+    if (RehostWrittenDocument(info)) {
+        return;
+    }
     const bool wasLoading = m_bLoading;
     const bool dropped = m_bDropLoad;
     if (dropped || !wasLoading) {
@@ -656,6 +706,11 @@ void CWebEngineControl::OnLoadEnded(const QWebEngineLoadingInfo& info)
     if (info.isErrorPage()) {
         m_strFailTitle = FailureTitle(info);
         const QString title = m_strFailTitle;
+        Raise([title](IBrowserEvents& l) { l.TitleChange(title); });
+    } else if (!shown) {
+        // A stopped load leaves the page that was there, but the engine may
+        // have named it after the address it was going to.
+        const QString title = LocationName();
         Raise([title](IBrowserEvents& l) { l.TitleChange(title); });
     }
     const QString url = info.url().toString();
@@ -744,6 +799,7 @@ void CWebEngineControl::AdoptNewWindow(QWebEngineNewWindowRequest& request,
     }
     // The engine passes the requested geometry on to the new page as a
     // geometry change, which raises the WindowSet* events there.
+    m_bAdoptedWindow = true;
     request.openIn(m_pPage);
 }
 
@@ -949,7 +1005,11 @@ QString CWebEngineControl::LocationURL() const
     if (!m_pPage) {
         return QString();
     }
-    const QWebEngineHistoryItem current = m_pPage->history()->currentItem();
+    const QWebEngineHistory* history = m_pPage->history();
+    const QWebEngineHistoryItem current = history->currentItem();
+    if (m_bRehosted && history->currentItemIndex() == 0) {
+        return QStringLiteral("about:blank");  // the written document, loaded again
+    }
     return (current.isValid() ? current.url() : m_pPage->url()).toString();
 }
 

@@ -7,8 +7,10 @@
 
 #include <QPointer>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "view/BrowserControl.h"
@@ -95,6 +97,12 @@ private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
     void OnLoadStarted();
     void OnLoadEnded(const QWebEngineLoadingInfo& info);
+    // A new window whose opener wrote its document never loads a page of its
+    // own, and the engine crashes when such a page is resized. The written
+    // document is loaded again as a page of its own before the end of its
+    // first load is reported; true when that has begun.
+    bool RehostWrittenDocument(const QWebEngineLoadingInfo& info);
+    void EndRehost();
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
     void AdoptNewWindow(QWebEngineNewWindowRequest& request, const CNewWindowRequest& info);
     void OnDownloadRequested(QWebEngineDownloadRequest* download);
@@ -129,6 +137,13 @@ private:
     // A program navigation began while an about: page was still loading; the
     // engine ends that load afterwards, and its end belongs to no navigation.
     bool m_bSupersededAboutLoad = false;
+    bool m_bAdoptedWindow = false;  // its page is a window a page opened
+    bool m_bRehostTried = false;
+    // The written document is being loaded again; `m_rehostedEnd` is the end
+    // of the first load, reported once it is done.
+    bool m_bRehosting = false;
+    bool m_bRehosted = false;  // the first history entry holds the written document
+    std::optional<QWebEngineLoadingInfo> m_rehostedEnd;
     int m_nSnapshotCount = 0;  // history as it was before the navigation
     int m_nSnapshotIndex = -1;
     QUrl m_snapshotUrl;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "CorvaneTest.h"
 #include "EngineWait.h"
@@ -105,6 +106,13 @@ class PopupBlockerWebTest : public QObject
     // reports clicks only once it is laid out).
     bool ClickUntilNewSite(CCorvaneView* view, int sitesBefore)
     {
+        return ClickUntil(view, [&] { return m_frame->Sites().size() > sitesBefore; });
+    }
+
+    // Clicks the page again until `done`: the first click may come before
+    // the page listens.
+    bool ClickUntil(CCorvaneView* view, const std::function<bool()>& done)
+    {
         QWidget* input = view->Control()->Widget()->focusProxy();
         if (!input) {
             return false;
@@ -115,7 +123,7 @@ class PopupBlockerWebTest : public QObject
                 if (round++ % 40 == 0) {
                     QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
                 }
-                return m_frame->Sites().size() > sitesBefore;
+                return done();
             },
             15000);
     }
@@ -250,7 +258,9 @@ private slots:
         m_blocker->Lists().AddToBlackList(QStringLiteral("/bad/"));
         CCorvaneView* click = OpenSite("/clickbad.html", "Click");
         QVERIFY(click);
-        QVERIFY(ClickUntilNewSite(click, 1));
+        // The blocked window may open and close between two looks at the
+        // sites: its sound is what shows that the click went through.
+        QVERIFY(ClickUntil(click, [&] { return !m_sounds.isEmpty(); }));
         QVERIFY(WaitUntil([&] { return Recorded() == QStringList{Url("/bad/popup.html")}; }));
         QVERIFY(WaitUntil([&] { return m_frame->Sites().size() == 1; }));
         Pump(500);
@@ -318,6 +328,11 @@ private slots:
         });
         m_frame->ShowHiddenSites();
         QVERIFY(WaitUntil([&] { return m_frame->IsVisible(written); }));
+        QVERIFY(WaitUntil([&] { return !written->Control()->Busy(); }));
+        // The shown window takes the frame's size: the engine must draw the
+        // written page at its new size.
+        m_frame->resize(m_frame->size() + QSize(40, 30));
+        Pump(300);
 
         const qsizetype before = m_server.Requests("/front.html").size();
         written->Control()->RunScript(

@@ -59,7 +59,7 @@ private slots:
         m_server.Route("/first.html", CTestHttpResponse::Ok(Page("First")));
         m_server.Route("/second.html", CTestHttpResponse::Ok(Page("Second")));
         CTestHttpResponse held = CTestHttpResponse::Ok(Page("Held"));
-        held.stall = CTestHttpResponse::Stall::AfterHeaders;
+        held.stall = CTestHttpResponse::Stall::BeforeHeaders;
         held.stallMs = 20000;
         m_server.Route("/held.html", held);
     }
