@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <cstdio>
 
@@ -14,6 +16,7 @@
 #include "filter/popup/PopupFilterFile.h"
 #include "filter/urlfilter/UrlFilter.h"
 #include "filter/urlfilter/UrlFilterCommands.h"
+#include "filter/urlfilter/UrlFilterEditor.h"
 #include "filter/urlfilter/UrlFilterInterceptor.h"
 #include "frame/MainFrame.h"
 #include "frame/SiteScriptFiles.h"
@@ -93,6 +96,7 @@ int main(int argc, char** argv)
         CViewServices services = CViewServices::Defaults();
         services.siteNames = CSiteNameTable::SharedInstance();
         services.popups = popups;
+        services.elementMenu = std::make_shared<CUrlFilterElementMenu>();
         // A page's prompt asks through the frame's input box.
         services.askLine = [&frame](QWidget* parent, const QString& prompt, const QString& initial,
                                     QString* answer) {
@@ -100,7 +104,13 @@ int main(int argc, char** argv)
         };
         frame->SetViewServices(services);
         InstallPopupBlocker(*frame, popups);
-        RegisterUrlFilterCommands(frame->Commands());
+        RegisterUrlFilterCommands(frame->Commands(), frame.get());
+        // The filter's commands end the options menu.
+        for (QAction* item : frame->menuBar()->actions()) {
+            if (item->menu() && item->menu()->title() == Translate(QStringLiteral("&Options"))) {
+                AddUrlFilterMenuItems(*item->menu(), frame->Commands());
+            }
+        }
         groups = std::make_unique<CGroupFiles>(frame.get());
         app.SetGroupStore(groups.get());
         frame->SetGroupStore(groups.get());

@@ -52,6 +52,7 @@ enum : int {
     ID_LOCK_TAB = 33098,
     ID_MAXIMIZE_ALL = 33109,
     ID_RESTORE_ALL = 33110,
+    ID_BLOCK_IN_PAGE_AD = 33114,  // the page-element menu: block the element's address
     ID_NEW_TAB = 33162,
     ID_CHILD_CLOSE = 36042,  // a site frame's close box
     ID_FILE_CLOSE = 57602,

@@ -1,9 +1,10 @@
 #pragma once
 
-// The list editor (dialog 150): a sorted list box (1013), an edit field
-// (1016), Add (1014), Remove (1015), Modify (1017), Help (1113), OK and
+// The list editor (dialogs 150 and 314): a sorted list box (1013), an edit
+// field (1016), Add (1014), Remove (1015), Modify (1017), Help (1113), OK and
 // Cancel over a CFilterListModel copy of one list. Add and Modify stay
-// disabled while the field is blank. The caller takes Entries() after OK.
+// disabled while the field is blank. The caller takes Entries() after OK, or
+// the policy's saveOnOk takes them.
 
 #include <QDialog>
 #include <QString>
@@ -11,6 +12,7 @@
 
 #include "filter/FilterListModel.h"
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -21,7 +23,12 @@ class CFilterListDlg : public QDialog
 public:
     // `caption` is shown translated; `helpTopic` is the Help button's page.
     CFilterListDlg(const QString& caption, const QStringList& entries, const QString& helpTopic,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, CFilterListPolicy policy = {});
+
+    // A line of instruction above the list (none by default).
+    void SetInstruction(const QString& text);
+    // Puts a suggestion into the edit field.
+    void SetEditText(const QString& text);
 
     QStringList Entries() const { return m_model.Entries(); }
     const CFilterListModel& Model() const { return m_model; }
@@ -30,8 +37,10 @@ private:
     void ShowModel();
     void EditChanged();
     void Report(CFilterListModel::EResult result);
+    void SelectionChanged();
 
     CFilterListModel m_model;
+    QLabel* m_pInstruction = nullptr;
     QListWidget* m_pList = nullptr;
     QLineEdit* m_pEdit = nullptr;
     QPushButton* m_pAdd = nullptr;

@@ -17,29 +17,68 @@ QString CleanListEntry(const QString& text)
     return text.trimmed();
 }
 
-CFilterListModel::CFilterListModel(const QStringList& entries)
+CFilterListModel::CFilterListModel(const QStringList& entries, CFilterListPolicy policy)
+    : m_policy(std::move(policy))
 {
     for (const QString& entry : entries) {
-        if (const QString clean = CleanListEntry(entry); !clean.isEmpty()) {
+        if (const QString clean = Clean(entry); !clean.isEmpty()) {
             m_entries.append(clean);
         }
     }
     SortAndSelect(QString());
 }
 
+QString CFilterListModel::Clean(const QString& text) const
+{
+    QString clean = CleanListEntry(text);
+    if (m_policy.foldCase) {
+        clean = clean.toLower();
+    }
+    if (m_policy.starBeforeCommentMark &&
+        (clean.startsWith(QLatin1Char('#')) || clean.startsWith(QLatin1Char('[')))) {
+        clean.prepend(QLatin1Char('*'));
+    }
+    return clean;
+}
+
 QString CFilterListModel::Select(int row)
 {
-    m_nSelected = row >= 0 && row < m_entries.size() ? row : -1;
-    return m_nSelected < 0 ? QString() : m_entries.at(m_nSelected);
+    return SelectRows(row >= 0 ? QList<int>{row} : QList<int>{});
+}
+
+QString CFilterListModel::SelectRows(const QList<int>& rows)
+{
+    m_selected.clear();
+    for (int row : rows) {
+        if (row >= 0 && row < m_entries.size() && !m_selected.contains(row)) {
+            m_selected.append(row);
+        }
+    }
+    std::sort(m_selected.begin(), m_selected.end());
+    if (!m_policy.multiSelect && m_selected.size() > 1) {
+        m_selected.resize(1);
+    }
+    return m_selected.size() == 1 ? m_entries.at(m_selected.first()) : QString();
+}
+
+int CFilterListModel::Holder(const QString& text) const
+{
+    const Qt::CaseSensitivity cs = m_policy.foldCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (m_entries.at(row).compare(text, cs) == 0) {
+            return row;
+        }
+    }
+    return -1;
 }
 
 CFilterListModel::EResult CFilterListModel::Add(const QString& text)
 {
-    const QString clean = CleanListEntry(text);
+    const QString clean = Clean(text);
     if (clean.isEmpty()) {
         return EResult::Blank;
     }
-    if (m_entries.contains(clean)) {
+    if (Holder(clean) >= 0) {
         return EResult::Duplicate;
     }
     m_entries.append(clean);
@@ -49,28 +88,38 @@ CFilterListModel::EResult CFilterListModel::Add(const QString& text)
 
 CFilterListModel::EResult CFilterListModel::Remove()
 {
-    if (m_nSelected < 0) {
+    if (m_selected.isEmpty()) {
         return EResult::NoSelection;
     }
-    m_entries.removeAt(m_nSelected);
-    m_nSelected = m_entries.isEmpty() ? -1 : std::min<int>(m_nSelected, m_entries.size() - 1);
+    const int first = m_selected.first();
+    for (auto row = m_selected.crbegin(); row != m_selected.crend(); ++row) {
+        m_entries.removeAt(*row);
+    }
+    m_selected.clear();
+    if (!m_entries.isEmpty()) {
+        m_selected.append(std::min<int>(first, m_entries.size() - 1));
+    }
     return EResult::Done;
 }
 
 CFilterListModel::EResult CFilterListModel::Modify(const QString& text)
 {
-    if (m_nSelected < 0) {
+    if (m_selected.isEmpty()) {
         return EResult::NoSelection;
     }
-    const QString clean = CleanListEntry(text);
+    if (m_selected.size() > 1) {
+        return EResult::NotOneSelected;
+    }
+    const int selected = m_selected.first();
+    const QString clean = Clean(text);
     if (clean.isEmpty()) {
         return EResult::Blank;
     }
-    const int holder = m_entries.indexOf(clean);
-    if (holder >= 0 && holder != m_nSelected) {
+    const int holder = Holder(clean);
+    if (holder >= 0 && holder != selected) {
         return EResult::Duplicate;
     }
-    m_entries[m_nSelected] = clean;
+    m_entries[selected] = clean;
     SortAndSelect(clean);
     return EResult::Done;
 }
@@ -78,5 +127,8 @@ CFilterListModel::EResult CFilterListModel::Modify(const QString& text)
 void CFilterListModel::SortAndSelect(const QString& text)
 {
     std::stable_sort(m_entries.begin(), m_entries.end(), ListBoxLess);
-    m_nSelected = text.isEmpty() ? -1 : int(m_entries.indexOf(text));
+    m_selected.clear();
+    if (const int row = text.isEmpty() ? -1 : int(m_entries.indexOf(text)); row >= 0) {
+        m_selected.append(row);
+    }
 }

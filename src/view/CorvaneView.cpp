@@ -25,6 +25,12 @@
 
 namespace {
 
+// The optical zoom of a zoom level, in percent.
+int ZoomPercent(int level)
+{
+    return level == 0 ? 100 : int(std::pow(1.1, level) * 100);
+}
+
 const QString kAboutBlank = QStringLiteral("about:blank");
 
 // Sidebar advertisements that free web hosts put around their members' pages.
@@ -150,6 +156,7 @@ CCorvaneView::CCorvaneView(CViewHost* host, CViewServices services, CBrowserCont
     input.mouseBackForward = settings.Int(QStringLiteral("MouseBackForward")) != 0;
     input.sideButtons = settings.Int(QStringLiteral("SideBtnSupport")) != 0;
     input.middleClickNewSite = settings.Int(QStringLiteral("MiddleClickNewSite")) != 0;
+    input.elementMenu = m_services.elementMenu && m_services.elementMenu->HasMenu();
     m_pInput->SetSettings(input);
     FollowInputWidget();
 }
@@ -178,7 +185,15 @@ void CCorvaneView::OpenLinkInNewSite(const QString& url)
 
 void CCorvaneView::ShowElementMenu(const QPoint& globalPos)
 {
-    Q_UNUSED(globalPos);  // the URL filter's element menu comes with that filter
+    QWidget* page = m_pControl ? m_pControl->Widget() : nullptr;
+    if (!page || !m_services.elementMenu) {
+        return;
+    }
+    // The page's own coordinates are CSS pixels: the widget's, divided by the
+    // zoom factor.
+    const QPointF pagePos =
+        QPointF(page->mapFromGlobal(globalPos)) / (ZoomPercent(m_nZoom) / 100.0);
+    m_services.elementMenu->ShowElementMenu(*this, globalPos, pagePos);
 }
 
 void CCorvaneView::ElementClicked(const QString& tag, bool leftButton)
@@ -726,9 +741,8 @@ void CCorvaneView::NewWindow2(CBrowserControl*& newControl, bool& cancel,
 void CCorvaneView::ApplyZoom(int level)
 {
     m_nZoom = level;
-    const int percent = level == 0 ? 100 : int(std::pow(1.1, level) * 100);
     if (m_pControl) {
-        m_pControl->ExecWB(WebCmd::OpticalZoom, WebCmd::OptionDoNotPrompt, percent);
+        m_pControl->ExecWB(WebCmd::OpticalZoom, WebCmd::OptionDoNotPrompt, ZoomPercent(level));
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 #include <QIcon>
+#include <QPoint>
+#include <QPointF>
 #include <QString>
 
 #include <functional>
@@ -212,6 +214,25 @@ public:
     virtual void ControlRecreated(CCorvaneView& view) { Q_UNUSED(view); }
 };
 
+// The page-element menu that Ctrl+Shift+right button opens in a page. With
+// none the click stays the page's.
+class IElementMenu
+{
+public:
+    virtual ~IElementMenu() = default;
+    // Whether there is a menu; the view takes the click only then.
+    virtual bool HasMenu() const { return false; }
+    // Shows the menu at `globalPos` for the element at `pagePos`, in CSS
+    // pixels of the top document.
+    virtual void ShowElementMenu(CCorvaneView& view, const QPoint& globalPos,
+                                 const QPointF& pagePos)
+    {
+        Q_UNUSED(view);
+        Q_UNUSED(globalPos);
+        Q_UNUSED(pagePos);
+    }
+};
+
 struct CViewServices
 {
     std::shared_ptr<IPopupRules> popups = std::make_shared<IPopupRules>();
@@ -225,6 +246,7 @@ struct CViewServices
     std::shared_ptr<ISiteNames> siteNames = std::make_shared<ISiteNames>();
     std::shared_ptr<IWeather> weather = std::make_shared<IWeather>();
     std::shared_ptr<IHostedToolbars> toolbars = std::make_shared<IHostedToolbars>();
+    std::shared_ptr<IElementMenu> elementMenu = std::make_shared<IElementMenu>();
     // Asks for one line of text for a page's prompt, over `parent`; false
     // when cancelled. Empty: a plain input dialog asks.
     std::function<bool(QWidget* parent, const QString& prompt, const QString& initial,

@@ -1,11 +1,14 @@
 #include "filter/urlfilter/UrlFilterCommands.h"
 
+#include <QMenu>
 #include <QMetaObject>
+#include <QPointer>
 
 #include "app/Settings.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandMap.h"
 #include "filter/urlfilter/UrlFilter.h"
+#include "filter/urlfilter/UrlFilterEditor.h"
 #include "language/Translate.h"
 #include "platform/Prompter.h"
 
@@ -23,8 +26,15 @@ const QString& EnabledSetting()
 
 }  // namespace
 
-void RegisterUrlFilterCommands(CCommandMap& commands)
+void RegisterUrlFilterCommands(CCommandMap& commands, QWidget* parent)
 {
+    const QPointer<QWidget> owner(parent);
+    commands.Register(
+        Cmd::ID_URL_FILTER_BLACK_LIST, Translate(QStringLiteral("URL Filter &Black List...")),
+        [owner] { EditUrlFilterList(UrlFilterListKind::Black, QString(), owner.data()); });
+    commands.Register(
+        Cmd::ID_URL_FILTER_WHITE_LIST, Translate(QStringLiteral("URL Filter &White List...")),
+        [owner] { EditUrlFilterList(UrlFilterListKind::White, QString(), owner.data()); });
     CCommandMap* map = &commands;
     commands.Register(
         Cmd::ID_URL_FILTER_ON_OFF, Translate(QStringLiteral("Enable Universal URL Filter")),
@@ -44,4 +54,15 @@ void RegisterUrlFilterCommands(CCommandMap& commands)
             }
         },
         [](CCommandState& state) { state.checked = AppSettings().Int(EnabledSetting()) != 0; });
+}
+
+void AddUrlFilterMenuItems(QMenu& menu, CCommandMap& commands)
+{
+    menu.addSeparator();
+    for (int id : {Cmd::ID_URL_FILTER_ON_OFF, Cmd::ID_URL_FILTER_BLACK_LIST,
+                   Cmd::ID_URL_FILTER_WHITE_LIST}) {
+        if (QAction* action = commands.Action(id)) {
+            menu.addAction(action);
+        }
+    }
 }

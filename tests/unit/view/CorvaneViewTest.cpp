@@ -272,6 +272,33 @@ struct CViewFixture
     }
 };
 
+// An element menu that records where it was asked for.
+struct CRecordingElementMenu : IElementMenu
+{
+    QList<QPointF> asked;
+    bool HasMenu() const override { return true; }
+    void ShowElementMenu(CCorvaneView& view, const QPoint& globalPos,
+                         const QPointF& pagePos) override
+    {
+        Q_UNUSED(view);
+        Q_UNUSED(globalPos);
+        asked.append(pagePos);
+    }
+};
+
+// Records the mouse presses that reach a widget past the view's filter.
+struct CPressRecorder : QObject
+{
+    int presses = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            ++presses;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QStringList HistoryUrls()
 {
     QStringList urls;
@@ -1131,6 +1158,56 @@ private slots:
         // Enter in the page counts as a click on a submit button.
         QTest::keyClick(page, Qt::Key_Return);
         QCOMPARE(f.view->m_strLastClickTag, QStringLiteral("input:submit"));
+    }
+
+    // Ctrl+Shift+right button down goes to the element menu when there is
+    // one, in CSS pixels (the zoom divides), and the page never sees it; with
+    // the empty default the page keeps the press.
+    void elementMenuRouting_data()
+    {
+        QTest::addColumn<bool>("withMenu");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("menu") << true << 0;
+        QTest::newRow("menu, zoomed") << true << 2;
+        QTest::newRow("empty default") << false << 0;
+    }
+    void elementMenuRouting()
+    {
+        QFETCH(bool, withMenu);
+        QFETCH(int, zoom);
+        CRecordingHost host;
+        auto menu = std::make_shared<CRecordingElementMenu>();
+        if (withMenu) {
+            host.services.elementMenu = menu;
+        }
+        auto* control = new CFakeBrowserControl;
+        CCorvaneView view(&host, host.services, control);
+        view.ApplyZoom(zoom);
+        QWidget* page = control->Widget();
+        page->resize(400, 300);
+        CPressRecorder recorder;
+        page->installEventFilter(&recorder);
+        // The view's filter goes back in front of the recorder.
+        view.InputFilter()->Attach(nullptr);
+        view.InputFilter()->Attach(page);
+
+        QTest::mousePress(page, Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier,
+                          QPoint(121, 242));
+        QTest::mouseRelease(page, Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier,
+                            QPoint(121, 242));
+        if (withMenu) {
+            QCOMPARE(menu->asked.size(), 1);
+            const double factor = zoom == 0 ? 1.0 : int(std::pow(1.1, zoom) * 100) / 100.0;
+            QCOMPARE(menu->asked.first(), QPointF(121 / factor, 242 / factor));
+            QCOMPARE(recorder.presses, 0);
+        } else {
+            QVERIFY(menu->asked.isEmpty());
+            QCOMPARE(recorder.presses, 1);
+        }
+        // A plain right press is always the page's.
+        QTest::mousePress(page, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(recorder.presses, withMenu ? 1 : 2);
+        QCOMPARE(menu->asked.size(), withMenu ? 1 : 0);
     }
 
     void pageMenuWaitsForTheRightRelease()
