@@ -3,6 +3,11 @@
 // reach the server; images show the "blocked" picture; 33084 switches the
 // filter and refreshes the sites.
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,8 +24,10 @@
 #include "commands/CommandMap.h"
 #include "filter/urlfilter/UrlFilter.h"
 #include "filter/urlfilter/UrlFilterCommands.h"
+#include "filter/urlfilter/UrlFilterEditor.h"
 #include "filter/urlfilter/UrlFilterInterceptor.h"
 #include "frame/MainFrame.h"
+#include "frame/logic/KeyStateTracker.h"
 #include "platform/Folders.h"
 #include "view/CorvaneView.h"
 #include "view/EngineSchemes.h"
@@ -127,6 +134,17 @@ private slots:
                 QStringLiteral("https://127.0.0.1:%1/ads/far.jpg").arg(probe.serverPort());
         }
         m_server.Route("/ads.html", CTestHttpResponse::Ok(AdsPage(m_httpsImage)));
+        m_server.Route(
+            "/two.html",
+            CTestHttpResponse::Ok("<html><head><title>Two</title></head><body style='margin:0'>"
+                                  "<img id='left' src='/pics/left.png' style='position:absolute;"
+                                  "left:10px;top:10px;width:100px;height:100px'>"
+                                  "<img id='right' src='/pics/right.png' style='position:absolute;"
+                                  "left:200px;top:10px;width:100px;height:100px'></body></html>"));
+        m_server.Route("/pics/left.png",
+                       CTestHttpResponse::Ok(CorvaneTest::TestPng(kPngWidth), "image/png"));
+        m_server.Route("/pics/right.png",
+                       CTestHttpResponse::Ok(CorvaneTest::TestPng(kPngWidth), "image/png"));
         m_server.Route("/plain.html", CTestHttpResponse::Ok("<title>Plain</title>"));
         m_server.Route("/other.html", CTestHttpResponse::Ok("<title>Other</title>"));
         m_server.Route("/ads/page.html", CTestHttpResponse::Ok("<title>Ad page</title>"));
@@ -162,6 +180,10 @@ private slots:
         m_frame.reset();
         FlushDeletedPages();
         CUrlFilter::Instance().Reset();
+        SetUrlFilterDialogRunner({});
+        // The clicks with Ctrl+Shift held must not make later sites open
+        // behind.
+        CKeyStateTracker::Instance().Reset();
     }
     void cleanupTestCase()
     {
@@ -226,6 +248,73 @@ private slots:
         QCOMPARE(m_server.Requests("/ads/page.html").size(), 0);
         for (const CUrlHistoryEntry& entry : CUrlHistory::Instance().EnumUrls()) {
             QVERIFY2(!entry.url.startsWith(QLatin1String("cvblocked:")), qPrintable(entry.url));
+        }
+    }
+
+    // Ctrl+Shift+right-click on an image offers menu 340; its one command
+    // opens the black list with the image's address. OK keeps the address
+    // and takes that image, and only that one, off the page; Cancel changes
+    // nothing.
+    void blockThisInPageAd_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void blockThisInPageAd()
+    {
+        QFETCH(bool, ok);
+        auto menu = std::make_shared<CUrlFilterElementMenu>();
+        int menusShown = 0;
+        menu->SetMenuRunner([&](QMenu& shown, const QPoint&) {
+            ++menusShown;
+            QCOMPARE(shown.objectName(), QStringLiteral("340"));
+            QAction* block = shown.findChild<QAction*>(QStringLiteral("33114"));
+            QVERIFY(block);
+            block->trigger();
+        });
+        QString suggested;
+        SetUrlFilterDialogRunner([&](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("1016"));
+            suggested = edit ? edit->text() : QString();
+            if (!ok) {
+                dialog.reject();
+                return int(QDialog::Rejected);
+            }
+            dialog.findChild<QPushButton*>(QStringLiteral("1014"))->click();
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            return dialog.result();
+        });
+        CViewServices services = CViewServices::Defaults();
+        services.elementMenu = menu;
+        m_frame->SetViewServices(services);
+
+        CCorvaneView* view = Open("/two.html");
+        QVERIFY(view);
+        QCOMPARE(ImageWidth(view, "left"), kPngWidth);
+        QWidget* input = view->Control()->Widget()->focusProxy();
+        QVERIFY(input);
+        const QPoint onLeft = input->mapFrom(view->Control()->Widget(), QPoint(60, 60));
+        QTest::mousePress(input, Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier, onLeft);
+        QTest::mouseRelease(input, Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier,
+                            onLeft);
+        QVERIFY(WaitUntil([&] { return !suggested.isEmpty(); }));
+        QCOMPARE(menusShown, 1);
+        QCOMPARE(suggested, Url("/pics/left.png"));
+
+        const QString images = QStringLiteral("document.images.length");
+        if (ok) {
+            QVERIFY(WaitUntil([&] { return Evaluate(view, images).toInt() == 1; }));
+            QCOMPARE(Evaluate(view, "document.images[0].id").toString(), QStringLiteral("right"));
+            QVERIFY(CUrlFilter::Instance()
+                        .List(UrlFilterListKind::Black)
+                        .Patterns()
+                        .contains(Url("/pics/left.png")));
+        } else {
+            Pump(500);
+            QCOMPARE(Evaluate(view, images).toInt(), 2);
+            QCOMPARE(CUrlFilter::Instance().List(UrlFilterListKind::Black).Patterns(),
+                     QStringList{QStringLiteral("/ads/")});
         }
     }
 
