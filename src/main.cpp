@@ -19,6 +19,7 @@
 #include "frame/SiteScriptFiles.h"
 #include "frame/tabbar/TabBar.h"
 #include "groups/GroupFiles.h"
+#include "groups/RecentClosed.h"
 #include "language/Translate.h"
 #include "platform/FilePrompter.h"
 #include "platform/Folders.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv)
     CCorvaneApp app;
     // The popup blocker: one object serves the views, the frame and the lists.
     const auto popups = std::make_shared<CPopupBlocker>();
+    // The recently closed sites live from the settings' loading to the exit's saving.
+    const auto closedSites = std::make_shared<CRecentClosedList>();
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CGroupFiles> groups;
     std::unique_ptr<CSiteScriptFiles> scriptFiles;
@@ -96,6 +99,7 @@ int main(int argc, char** argv)
         };
         frame->SetViewServices(services);
         InstallPopupBlocker(*frame, popups);
+        frame->Services().closedSites = closedSites;
         RegisterUrlFilterCommands(frame->Commands());
         groups = std::make_unique<CGroupFiles>(frame.get());
         app.SetGroupStore(groups.get());
@@ -112,6 +116,9 @@ int main(int argc, char** argv)
         LoadPopupLists(popups->Lists(), GetDataFolder(), GetProgramFolder());
     });
     CAppHooks& hooks = app.Hooks();
+    SetSettingsLoader(SettingsLoadSlot::RecentlyClosed,
+                      [closedSites] { closedSites->LoadRecentClosed(); });
+    hooks.saveRecentlyClosed = [closedSites] { closedSites->SaveRecentClosed(); };
     // filter.dat and the URL filter's lists are saved in this one step.
     hooks.saveAliases = [] { CAliasTable::Instance().SaveAliasesAtExit(); };
     hooks.saveSiteNames = [] { CSiteNameTable::Instance().SaveSiteNamesAtExit(); };
