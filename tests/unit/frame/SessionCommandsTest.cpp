@@ -108,11 +108,14 @@ private slots:
         QCOMPARE(f.ClosedUrls(), QStringList{"http://b/"});
         QCOMPARE(f.frame->Commands().Action(Cmd::ID_UNDO_LAST_CLOSE)->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
-        // Undo twice opens the address twice; the entry stays.
+        // Undo twice opens the address twice, each in a new site with
+        // "AutoNew" on; the entry stays.
+        AppSettings().SetInt(QStringLiteral("AutoNew"), 1);
         QVERIFY(f.Run(Cmd::ID_UNDO_LAST_CLOSE));
         QVERIFY(f.Run(Cmd::ID_UNDO_LAST_CLOSE));
         QCOMPARE(f.SiteUrls().count(QStringLiteral("http://b/")), 2);
         QCOMPARE(f.ClosedUrls(), QStringList{"http://b/"});
+        AppSettings().SetInt(QStringLiteral("AutoNew"), 0);
     }
 
     void theLastSiteResetToBlankIsListedPopupsAndBlankPagesAreNot()
