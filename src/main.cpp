@@ -19,9 +19,11 @@
 #include "filter/urlfilter/UrlFilterEditor.h"
 #include "filter/urlfilter/UrlFilterInterceptor.h"
 #include "frame/MainFrame.h"
+#include "frame/RecentClosedSites.h"
 #include "frame/SiteScriptFiles.h"
 #include "frame/tabbar/TabBar.h"
 #include "groups/GroupFiles.h"
+#include "groups/RecentClosed.h"
 #include "language/Translate.h"
 #include "platform/FilePrompter.h"
 #include "platform/Folders.h"
@@ -82,6 +84,8 @@ int main(int argc, char** argv)
     CCorvaneApp app;
     // The popup blocker: one object serves the views, the frame and the lists.
     const auto popups = std::make_shared<CPopupBlocker>();
+    // The recently closed sites live from the settings' loading to the exit's saving.
+    const auto closedSites = std::make_shared<CRecentClosedList>();
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CGroupFiles> groups;
     std::unique_ptr<CSiteScriptFiles> scriptFiles;
@@ -104,6 +108,7 @@ int main(int argc, char** argv)
         };
         frame->SetViewServices(services);
         InstallPopupBlocker(*frame, popups);
+        frame->Services().closedSites = std::make_shared<CRecentClosedSites>(closedSites);
         RegisterUrlFilterCommands(frame->Commands(), frame.get());
         // The filter's commands end the options menu.
         for (QAction* item : frame->menuBar()->actions()) {
@@ -136,6 +141,9 @@ int main(int argc, char** argv)
         LoadProxyList();
     });
     hooks.saveProxies = [] { SaveProxyListAtExit(); };
+    SetSettingsLoader(SettingsLoadSlot::RecentlyClosed,
+                      [closedSites] { closedSites->LoadRecentClosed(); });
+    hooks.saveRecentlyClosed = [closedSites] { closedSites->SaveRecentClosed(); };
     hooks.saveAliases = [] { CAliasTable::Instance().SaveAliasesAtExit(); };
     hooks.saveSiteNames = [] { CSiteNameTable::Instance().SaveSiteNamesAtExit(); };
     // The exit save's bar steps: the side the site tabs sit on, the typed

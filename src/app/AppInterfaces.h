@@ -50,14 +50,16 @@ class IGroupStore
 {
 public:
     virtual ~IGroupStore() = default;
-    // Opens a group file; the number of lines read, or -1 when it could not be opened.
-    virtual int OpenGroupFile(const QString& path) = 0;
+    // Opens a group file; the number of lines read, or -1 when it could not
+    // be opened ("Can't open <path>!" when reporting errors).
+    virtual int OpenGroupFile(const QString& path, bool reportErrors) = 0;
     // Opens the group of that name (or path) as the Groups menu does.
     virtual void OpenGroup(const QString& nameOrPath) = 0;
     // Writes the open sites to a group file, atomically. With no site to
     // write, the session snapshots (lastsession.sgp, autosave.sgp) are
-    // removed and any other file keeps its content.
-    virtual bool SaveOpenSites(const QString& path) = 0;
+    // removed and any other file keeps its content. A failed write says
+    // "Can't open <path>!" unless quiet.
+    virtual bool SaveOpenSites(const QString& path, bool quiet) = 0;
 };
 
 // The places where later features plug into start-up and exit. Every hook

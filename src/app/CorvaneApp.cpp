@@ -264,8 +264,8 @@ void CCorvaneApp::OpenStartupSites()
     bool lastSessionOpened = false;
     // 3. The last session; only sites actually opened skip the rest.
     if (settings.Int(QStringLiteral("SUOpenLastSites")) && m_pGroups) {
-        lastSessionOpened =
-            m_pGroups->OpenGroupFile(GetDataFolder() + QStringLiteral("lastsession.sgp")) > 0;
+        lastSessionOpened = m_pGroups->OpenGroupFile(
+                                GetDataFolder() + QStringLiteral("lastsession.sgp"), false) > 0;
     }
     if (!lastSessionOpened) {
         // 4. The home page and the secondary start pages.
@@ -320,7 +320,7 @@ void CCorvaneApp::RecoverAfterCrash()
                            "restore the sites that were open in the last session?"),
             PromptButtons::YesNo, PromptIcon::Question);
         if (answer == PromptResult::Yes && m_pGroups) {
-            m_pGroups->OpenGroupFile(autosave);
+            m_pGroups->OpenGroupFile(autosave, false);
         }
     }
     if (QFileInfo::exists(GetDataFolder() + QStringLiteral("corvx.dmp"))) {
@@ -417,7 +417,7 @@ bool CCorvaneApp::PrepareExit(bool sessionEnd, bool mayAsk)
 
     // 5. The last session, written whole before the sites close.
     if (m_pGroups) {
-        m_pGroups->SaveOpenSites(GetDataFolder() + QStringLiteral("lastsession.sgp"));
+        m_pGroups->SaveOpenSites(GetDataFolder() + QStringLiteral("lastsession.sgp"), false);
     }
     m_pFrame->CloseAllSites(true);
 

@@ -13,7 +13,7 @@ enum : int {
     ID_OPTIONS = 32839,
     ID_REGISTER_FILE_TYPES = 33040,
     ID_NEW_BROWSER = 33041,
-    ID_CLEAR_THIS_LIST = 33046,
+    ID_CLEAR_THIS_LIST = 33046,  // empties the recently closed sites
     ID_DOWNLOAD_PLUGINS = 33073,
     ID_URL_FILTER_ON_OFF = 33084,
     ID_URL_FILTER_WHITE_LIST = 33085,
@@ -104,6 +104,16 @@ enum : int {
     // The popup blocker
     ID_BLOCK_POPUPS = 32848,  // checked while popups are blocked
     ID_RESTORE_LAST_POPUP = 32862,
+
+    // Sessions and recently closed sites
+    ID_RESTORE_LAST_SITES = 32993,
+    ID_UNDO_LAST_CLOSE = 33043,
+    ID_UNDO_LAST_CLOSE_ALL = 33047,
+    ID_FIRST_CLOSED_SITE = 10272,  // the Recently Closed Sites items, most recent first
+    ID_LAST_CLOSED_SITE = 10295,
+    // The Groups menu's group items
+    ID_FIRST_GROUP = 9216,
+    ID_LAST_GROUP = 10239,
     ID_POPUP_BLACK_LIST = 32878,  // the list editors
     ID_POPUP_WHITE_LIST = 32879,
     ID_SITE_FILTER = 32881,          // checked while the black list is used

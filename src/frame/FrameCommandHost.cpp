@@ -100,12 +100,11 @@ void CFrameCommandHost::PopAutoNewOverride()
 
 int CStoreGroupOpener::OpenGroupFile(const QString& path, bool reportErrors)
 {
-    Q_UNUSED(reportErrors);
-    return m_store.OpenGroupFile(path);
+    return m_store.OpenGroupFile(path, reportErrors);
 }
 
 int CStoreGroupOpener::OpenGroup(const QString& nameOrPath)
 {
     // A name resolves to the Groups folder as the store does it.
-    return m_store.OpenGroupFile(nameOrPath);
+    return m_store.OpenGroupFile(nameOrPath, false);
 }

@@ -5,9 +5,12 @@
 // (no closed-site list, no favorites pane, no popup record, no weather) and
 // each feature puts its own in place. None makes a result up.
 
+#include <QList>
 #include <QString>
 
 #include <memory>
+
+#include "app/WebSite.h"
 
 class CCorvaneView;
 class QWidget;
@@ -19,6 +22,10 @@ public:
     virtual ~IClosedSites() = default;
     // A site is about to close (or be reset as the last visible one).
     virtual void RecordClosedSite(const CCorvaneView& view) { Q_UNUSED(view); }
+    // The closed sites, most recent first.
+    virtual QList<CWebSite> ClosedSites() const { return {}; }
+    // Empties the list and removes its file.
+    virtual void ClearRecentClosed() {}
 };
 
 // The favorites pane beside the sites.

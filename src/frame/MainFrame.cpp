@@ -34,6 +34,12 @@
 
 namespace {
 constexpr int kTickMs = 250;
+
+bool IsAppLocked()
+{
+    CCorvaneApp* app = CCorvaneApp::Instance();
+    return app && app->Hooks().isLocked && app->Hooks().isLocked();
+}
 }  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
@@ -106,6 +112,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     RegisterSiteCommands();
     RegisterAddressCommands();
     RegisterFavoritesCommands();
+    RegisterSessionCommands();
     BuildMenus();
     m_pTabBar = InstallSiteTabBar(*this);
     m_pMenuModel = std::make_unique<CQtMenuModel>(menuBar());
@@ -149,11 +156,23 @@ void CMainFrame::BuildMenus()
         connect(menu, &QMenu::aboutToShow, this, [this] { m_pCommands->UpdateCommands(); });
         return menu;
     };
-    addMenu(
-        QStringLiteral("&File"),
-        {Cmd::ID_FILE_NEW, Cmd::ID_NEW_TAB, Cmd::ID_NEW_BROWSER, Cmd::ID_FILE_OPEN,
-         Cmd::ID_PASTE_AND_GO, 0, Cmd::ID_FILE_CLOSE, Cmd::ID_CLOSE_ALL,
-         Cmd::ID_CLOSE_ALL_BUT_CURRENT, Cmd::ID_CLOSE_BLANK_AND_FAILED, 0, Cmd::ID_CLOSE_REQUEST});
+    QMenu* file =
+        addMenu(QStringLiteral("&File"),
+                {Cmd::ID_FILE_NEW, Cmd::ID_NEW_TAB, Cmd::ID_NEW_BROWSER, Cmd::ID_FILE_OPEN,
+                 Cmd::ID_PASTE_AND_GO, 0, Cmd::ID_FILE_CLOSE, Cmd::ID_CLOSE_ALL,
+                 Cmd::ID_CLOSE_ALL_BUT_CURRENT, Cmd::ID_CLOSE_BLANK_AND_FAILED, 0});
+    m_pRecentClosedMenu = file->addMenu(Translate(QStringLiteral("Recently Closed Sites")));
+    m_pRecentClosedMenu->setObjectName(QStringLiteral("recentClosedMenu"));
+    connect(m_pRecentClosedMenu, &QMenu::aboutToShow, this, &CMainFrame::FillRecentClosedMenu);
+    for (int id :
+         std::initializer_list<int>{Cmd::ID_UNDO_LAST_CLOSE, Cmd::ID_UNDO_LAST_CLOSE_ALL,
+                                    Cmd::ID_RESTORE_LAST_SITES, 0, Cmd::ID_CLOSE_REQUEST}) {
+        if (id == 0) {
+            file->addSeparator();
+        } else if (QAction* action = m_pCommands->Action(id)) {
+            file->addAction(action);
+        }
+    }
     QMenu* view = addMenu(
         QStringLiteral("&View"),
         {Cmd::ID_STOP_ALL, Cmd::ID_REFRESH_ALL, 0, Cmd::ID_AUTO_REFRESH, Cmd::ID_SET_REFRESH_PERIOD,
@@ -250,8 +269,10 @@ void CMainFrame::OnTick()
     if (duties.flashPopupButton) {
         m_services.popups->FlashPopupButton();
     }
-    if (duties.autoSave && m_pGroups) {
-        m_pGroups->SaveOpenSites(GetDataFolder() + QStringLiteral("autosave.sgp"));
+    if (duties.autoSave && m_pGroups && !IsAppLocked()) {
+        // While locked every site is hidden: a snapshot now would remove the
+        // crash backup just when a crash would need it.
+        m_pGroups->SaveOpenSites(GetDataFolder() + QStringLiteral("autosave.sgp"), true);
     }
     if (duties.updateCommandStates) {
         m_pCommands->UpdateCommands();

@@ -173,6 +173,9 @@ private:
     void RegisterSiteCommands();
     void RegisterAddressCommands();
     void RegisterFavoritesCommands();
+    void RegisterSessionCommands();
+    // The File menu's Recently Closed Sites, rebuilt as it opens.
+    void FillRecentClosedMenu();
     // Opens an item of a favorites list: a shortcut's address, or a file by
     // its type.
     void OpenFavoriteItem(const QString& path);
@@ -223,6 +226,7 @@ private:
     QProgressBar* m_pProgress = nullptr;
     QMenu* m_pWindowMenu = nullptr;
     QMenu* m_pBlockedPopupsMenu = nullptr;
+    QMenu* m_pRecentClosedMenu = nullptr;
     QList<QAction*> m_windowSiteActions;
     QList<CCorvaneView*> m_sites;
     CSiteTabModel m_tabs;

@@ -560,7 +560,7 @@ void CMainFrame::CloseAllSites(bool exiting)
 void CMainFrame::CloseAll(bool exiting, bool shift)
 {
     if (m_pGroups) {
-        m_pGroups->SaveOpenSites(GetDataFolder() + QStringLiteral("b4closeall.sgp"));
+        m_pGroups->SaveOpenSites(GetDataFolder() + QStringLiteral("b4closeall.sgp"), false);
     }
     QList<CCloseCandidate> candidates;
     const QList<CCorvaneView*> sites = m_sites;  // closing changes the list

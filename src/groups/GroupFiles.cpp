@@ -8,12 +8,10 @@
 #include "app/DataFolderSetup.h"
 #include "platform/FileUtil.h"
 #include "platform/Folders.h"
+#include "platform/Prompter.h"
 #include "platform/TextCodec.h"
 
 namespace {
-// Longer lines are read in pieces of this many characters, each a line.
-constexpr int kMaxLineLength = 1023;
-
 // The session snapshots stand for the sites open at one moment: an old one
 // must not outlive a moment with nothing to keep, or the next start or crash
 // recovery would bring back sites the user had closed. Every other group file
@@ -25,13 +23,38 @@ bool IsSessionSnapshot(const QString& path)
     return file == QDir::cleanPath(data.absoluteFilePath(QStringLiteral("lastsession.sgp"))) ||
            file == QDir::cleanPath(data.absoluteFilePath(QStringLiteral("autosave.sgp")));
 }
+
+void ReportCantOpen(const QString& path)
+{
+    CPrompter::Current().Message(QStringLiteral("Can't open ") + path + QStringLiteral("!"),
+                                 PromptButtons::Ok, PromptIcon::Error);
+}
+
+// The feed address a rendered feed page was made from ("rss_url=" line).
+QString FeedAddressOf(const QString& pagePath)
+{
+    QString text;
+    if (!ReadDecodedFile(pagePath, &text)) {
+        return QString();
+    }
+    const qsizetype start = text.indexOf(QLatin1String("rss_url="));
+    if (start < 0) {
+        return QString();
+    }
+    const qsizetype from = start + 8;
+    const qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+    QString address = text.mid(from, end < 0 ? -1 : end - from);
+    address.remove(QLatin1Char('\r'));
+    return address;
+}
 }  // namespace
 
 QString CGroupFiles::ResolveGroupPath(const QString& nameOrPath)
 {
-    QString path = FromStoredPath(nameOrPath.trimmed());
-    if (!nameOrPath.contains(QLatin1Char('\\')) && !nameOrPath.contains(QLatin1Char('/'))) {
-        path = DataSubFolder(QStringLiteral("Groups")) + QLatin1Char('/') + path;
+    QString path = nameOrPath.trimmed();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!path.startsWith(QLatin1Char('/'))) {
+        path = WithTrailingSlash(DataSubFolder(QStringLiteral("Groups"))) + path;
     }
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".sgp");
@@ -42,21 +65,33 @@ QString CGroupFiles::ResolveGroupPath(const QString& nameOrPath)
 QString CGroupFiles::DisplayedAddress(const QString& url)
 {
     const QUrl parsed(url);
-    if (parsed.isLocalFile()) {
-        return parsed.toLocalFile();
+    if (!parsed.isLocalFile()) {
+        return url;
     }
-    return url;
+    const QString local = parsed.toLocalFile();
+    const QString feeds = QDir::cleanPath(GetDataFolder() + QStringLiteral("rss_render_html"));
+    if (QDir::cleanPath(QFileInfo(local).absolutePath()) == feeds) {
+        const QString feed = FeedAddressOf(local);
+        const qsizetype colon = feed.indexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            return QStringLiteral("rss") + feed.mid(colon);
+        }
+    }
+    return local;
 }
 
-int CGroupFiles::OpenGroupFile(const QString& path)
+int CGroupFiles::OpenGroupFile(const QString& path, bool reportErrors)
 {
     if (path.trimmed().isEmpty()) {
         return 0;
     }
     const QString resolved = ResolveGroupPath(path);
     bool ok = false;
-    const QStringList lines = ReadTextLines(resolved, kMaxLineLength, &ok);
+    const QStringList lines = ReadTextLines(resolved, 0, &ok);
     if (!ok) {
+        if (reportErrors) {
+            ReportCantOpen(resolved);
+        }
         return -1;
     }
     for (int i = 0; i < lines.size(); ++i) {
@@ -70,10 +105,10 @@ int CGroupFiles::OpenGroupFile(const QString& path)
 
 void CGroupFiles::OpenGroup(const QString& nameOrPath)
 {
-    OpenGroupFile(nameOrPath);
+    OpenGroupFile(nameOrPath, false);
 }
 
-bool CGroupFiles::SaveOpenSites(const QString& path)
+bool CGroupFiles::SaveOpenSites(const QString& path, bool quiet)
 {
     QStringList entries;
     for (const QString& url : m_pFrame->OpenSiteAddresses()) {
@@ -89,5 +124,12 @@ bool CGroupFiles::SaveOpenSites(const QString& path)
         }
         return true;  // an existing file keeps its content
     }
-    return WriteTextFile8(path, entries.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    // One atomic replacement: a crash or a full disk leaves the old file whole.
+    if (!WriteTextFile8(path, entries.join(QLatin1Char('\n')) + QLatin1Char('\n'))) {
+        if (!quiet) {
+            ReportCantOpen(path);
+        }
+        return false;
+    }
+    return true;
 }

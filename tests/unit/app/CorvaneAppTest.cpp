@@ -22,7 +22,7 @@ class CFakeGroups : public IGroupStore
 {
 public:
     explicit CFakeGroups(CFakeMainFrame* frame) : m_frame(frame) {}
-    int OpenGroupFile(const QString& path) override
+    int OpenGroupFile(const QString& path, bool) override
     {
         m_frame->calls << QStringLiteral("group file ") + QFileInfo(path).fileName();
         return counts.value(QFileInfo(path).fileName(), -1);
@@ -31,7 +31,7 @@ public:
     {
         m_frame->calls << QStringLiteral("group ") + name;
     }
-    bool SaveOpenSites(const QString& path) override
+    bool SaveOpenSites(const QString& path, bool) override
     {
         m_frame->calls << QStringLiteral("save ") + QFileInfo(path).fileName();
         return true;

@@ -31,9 +31,9 @@ namespace {
 class CRecordingGroups : public IGroupStore
 {
 public:
-    int OpenGroupFile(const QString&) override { return -1; }
+    int OpenGroupFile(const QString&, bool) override { return -1; }
     void OpenGroup(const QString&) override {}
-    bool SaveOpenSites(const QString& path) override
+    bool SaveOpenSites(const QString& path, bool) override
     {
         saves.append(QFileInfo(path).fileName() + QLatin1Char(' ') +
                      QString::number(frame->Sites().size()));
@@ -798,7 +798,7 @@ private slots:
         CGroupFiles groups(f.frame.get());
         const QString path = f.dir.path() + QStringLiteral("/ends blank.sgp");
         QVERIFY(CorvaneTest::WriteTestFile(path, "http://a/\r\nhttp://b/\r\n\r\n"));
-        QCOMPARE(groups.OpenGroupFile(path), 3);
+        QCOMPARE(groups.OpenGroupFile(path, false), 3);
         QCOMPARE(f.SiteUrls(), (QStringList{"http://a/", "http://b/", "about:blank"}));
         CCorvaneView* first = f.frame->Sites().first();
         f.frame->ActivateSite(first);
