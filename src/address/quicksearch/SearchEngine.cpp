@@ -1,6 +1,7 @@
 #include "address/quicksearch/SearchEngine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -8,6 +9,7 @@
 #include "app/Settings.h"
 #include "app/UrlEscape.h"
 #include "favorites/FavoriteFolders.h"
+#include "favorites/MenuOrder.h"
 #include "platform/FileUtil.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
@@ -21,6 +23,12 @@ const QString kSite = QStringLiteral("$site");
 const QString kLocation = QStringLiteral("$location");
 constexpr int kMaxKeywordBytes = 1023;
 
+// The charset name the converters take.
+QByteArray CharsetName(bool utf8)
+{
+    return utf8 ? QByteArrayLiteral("UTF-8") : LegacyCodePage().toLatin1();
+}
+
 // The bytes of one character (or surrogate pair) in the given charset.
 QByteArray CharacterBytes(QStringEncoder& encoder, QStringView character)
 {
@@ -30,7 +38,7 @@ QByteArray CharacterBytes(QStringEncoder& encoder, QStringView character)
 // The keyword's bytes, cut at a character boundary to the byte limit.
 QByteArray KeywordBytes(const QString& keyword, bool utf8)
 {
-    QStringEncoder encoder(utf8 ? QStringLiteral("UTF-8") : LegacyCodePage());
+    QStringEncoder encoder(CharsetName(utf8).constData(), QStringEncoder::Flag::Stateless);
     if (!encoder.isValid()) {
         encoder = QStringEncoder(QStringConverter::Latin1);
     }
@@ -55,7 +63,7 @@ QByteArray TextInCharset(const QString& text, bool utf8)
     if (utf8) {
         return text.toUtf8();
     }
-    QStringEncoder encoder(LegacyCodePage());
+    QStringEncoder encoder(CharsetName(false).constData());
     if (!encoder.isValid()) {
         return text.toLatin1();
     }
@@ -176,7 +184,7 @@ CSearchRequest BuildSearchRequest(const QString& urlTemplate, const QString& key
     } else {
         // In the path part the keyword goes in as typed (cut like the
         // encoded form).
-        QStringDecoder decoder(utf8 ? QStringLiteral("UTF-8") : LegacyCodePage());
+        QStringDecoder decoder(CharsetName(utf8).constData());
         const QString cut = decoder.isValid() ? decoder.decode(KeywordBytes(keyword, utf8))
                                               : keyword.left(kMaxKeywordBytes);
         url.replace(kKey, cut);
@@ -271,4 +279,34 @@ CCapturedEngine EngineFromSubmission(const QString& url, const QString& postData
     engine.url.replace(QLatin1String("cvtestkeyword"), kKey);
     engine.post = method.compare(QLatin1String("get"), Qt::CaseInsensitive) != 0;
     return engine;
+}
+
+QString InitialEnginePath()
+{
+    const QString folder = GetSpecialFolder(QStringLiteral("QuickSearch"));
+    if (FindFileNoCase(folder, QStringLiteral("MenuOrderW.ini")).isEmpty()) {
+        const QString oldOrder = FindFileNoCase(folder, QStringLiteral("menuorder.ini"));
+        if (!oldOrder.isEmpty()) {
+            QFile::copy(oldOrder, folder + QStringLiteral("MenuOrderW.ini"));
+        }
+    }
+    QString first;
+    for (const QString& name : ListFolder(folder, QStringLiteral("*.*"), true)) {
+        if (QFileInfo(folder + name).isFile()) {
+            first = name;
+            break;
+        }
+    }
+    if (GetInt(QStringLiteral("Google2HV"), 1) == 1) {
+        const QString google = QStringLiteral("Google.qseg");
+        const QString hv = QStringLiteral("Google (HV).qseg");
+        if (first == google && QFileInfo(folder + hv).isFile()) {
+            QStringList order = ReadMenuOrder(folder);
+            order.replaceInStrings(QRegularExpression(QStringLiteral("^Google\\.qseg$")), hv);
+            WriteMenuOrder(folder, order);
+            first = hv;
+        }
+        PutInt(QStringLiteral("Google2HV"), 0);
+    }
+    return first.isEmpty() ? QString() : folder + first;
 }

@@ -545,6 +545,41 @@ private slots:
         QCOMPARE(EngineFileNameFromUrl(url), expected);
     }
 
+    void initialEngine()
+    {
+        CSearchFixture fixture;
+        const QString folder = fixture.Path(QStringLiteral("data/QuickSearch/"));
+        QCOMPARE(InitialEnginePath(), QString());
+        QDir().mkpath(folder + QStringLiteral("Aaa folder"));
+        fixture.Engine(QStringLiteral("Google.qseg"), "[General]\r\nurl=https://g/?q=$key");
+        fixture.Engine(QStringLiteral("Bing.qseg"), "[General]\r\nurl=https://b/?q=$key");
+        fixture.Engine(QStringLiteral("Google (HV).qseg"), "[General]\r\nurl=https://h/?q=$key");
+        CorvaneTest::WriteTestFile(folder + QStringLiteral("MenuOrderW.ini"),
+                                   EncodeTextWide(QStringLiteral("Google.qseg\nBing.qseg\n")));
+        QCOMPARE(InitialEnginePath(), folder + QStringLiteral("Google (HV).qseg"));
+        QCOMPARE(CorvaneTest::ReadTestFile(folder + QStringLiteral("MenuOrderW.ini")),
+                 EncodeTextWide(QStringLiteral("Google (HV).qseg\r\nBing.qseg\r\n")));
+        QCOMPARE(GetInt(QStringLiteral("Google2HV"), 1), 0);
+        // Only once: a later Google first stays; a folder listed first is
+        // no engine.
+        CorvaneTest::WriteTestFile(folder + QStringLiteral("MenuOrderW.ini"),
+                                   EncodeTextWide(QStringLiteral("Aaa folder\r\nGoogle.qseg\r\n")));
+        QCOMPARE(InitialEnginePath(), folder + QStringLiteral("Google.qseg"));
+    }
+
+    void initialEngineOldOrderFile()
+    {
+        CSearchFixture fixture;
+        PutInt(QStringLiteral("Google2HV"), 0);
+        const QString folder = fixture.Path(QStringLiteral("data/QuickSearch/"));
+        fixture.Engine(QStringLiteral("A.qseg"), "[General]\r\nurl=https://a/?q=$key");
+        fixture.Engine(QStringLiteral("B.qseg"), "[General]\r\nurl=https://b/?q=$key");
+        CorvaneTest::WriteTestFile(folder + QStringLiteral("menuorder.ini"),
+                                   "B.qseg\r\nA.qseg\r\n");
+        QCOMPARE(InitialEnginePath(), folder + QStringLiteral("B.qseg"));
+        QVERIFY(QFile::exists(folder + QStringLiteral("MenuOrderW.ini")));
+    }
+
     // The shipped engines are web searches in UTF-8, and the shipped order
     // file is what the order writer makes of them, Baidu first.
     void shippedData()
