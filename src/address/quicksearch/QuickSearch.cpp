@@ -84,8 +84,13 @@ bool CQuickSearch::SubmitSearch(const QString& urlTemplate, const QString& keywo
     const CSearchRequest request =
         BuildSearchRequest(urlTemplate, keyword, post, utf8, host, location);
     if (!IsWebSearchAddress(request.url)) {
-        m_host.Prompter().Message(NotWebAddressMessage() + request.url, PromptButtons::Ok,
-                                  PromptIcon::Error);
+        // The address comes from a file of unknown origin: shown as plain
+        // text, after the translated lead-in.
+        CPromptRequest message;
+        message.text = TranslatePromptText(NotWebAddressMessage()) + request.url;
+        message.icon = PromptIcon::Error;
+        message.pageText = true;
+        m_host.Prompter().Ask(message);
         return false;
     }
     if (!post) {
