@@ -297,7 +297,8 @@ QString InitialEnginePath()
             break;
         }
     }
-    if (GetInt(QStringLiteral("Google2HV"), 1) == 1) {
+    // The swap is looked at once, with the first engine there is.
+    if (!first.isEmpty() && GetInt(QStringLiteral("Google2HV"), 1) == 1) {
         const QString google = QStringLiteral("Google.qseg");
         const QString hv = QStringLiteral("Google (HV).qseg");
         if (first == google && QFileInfo(folder + hv).isFile()) {

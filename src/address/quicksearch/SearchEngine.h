@@ -93,7 +93,7 @@ CCapturedEngine EngineFromSubmission(const QString& url, const QString& postData
 // The engine the quick-search bar starts with: the first file of the
 // quicksearch folder in menu order (folders skipped), after the folder's old
 // "menuorder.ini" is copied to "MenuOrderW.ini" when only the old one exists.
-// Once per profile ("Google2HV"), a first "Google.qseg" gives way to
-// "Google (HV).qseg" when that exists, in the order file too. "" when the
-// folder holds no engine.
+// Once per profile ("Google2HV", looked at with the first engine found), a
+// first "Google.qseg" gives way to "Google (HV).qseg" when that exists, in
+// the order file too. "" when the folder holds no engine.
 QString InitialEnginePath();

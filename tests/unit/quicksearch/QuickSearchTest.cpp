@@ -401,7 +401,7 @@ private slots:
         AppSettings().SetString(QStringLiteral("AutoSearchEnginePath"), QStringLiteral("Bad"));
         CRecordingPrompter prompter;
         prompter.Script(PromptResult::Ok);
-        QVERIFY(runner.RunCommandLines(QStringLiteral("grp")) < 0);
+        QVERIFY(runner.ExecuteCommand(QStringLiteral("grp")) < 0);
         QCOMPARE(fixture.host.calls,
                  (QStringList{"OpenUrl(https://www.bing.com/search?q=caf%C3%A9%20au%20lait)",
                               "Ask(Quick Search: Bing|Type Keyword Below:)",
