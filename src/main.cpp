@@ -8,6 +8,9 @@
 #include "address/AliasTable.h"
 #include "address/CommandRunner.h"
 #include "address/SiteNames.h"
+#include "address/quicksearch/QuickSearch.h"
+#include "address/quicksearch/SearchEngine.h"
+#include "address/quicksearch/SearchHistory.h"
 #include "app/CommandLine.h"
 #include "app/CorvaneApp.h"
 #include "app/DownloadTracker.h"
@@ -89,6 +92,7 @@ int main(int argc, char** argv)
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CGroupFiles> groups;
     std::unique_ptr<CSiteScriptFiles> scriptFiles;
+    std::unique_ptr<CQuickSearch> quickSearch;
     app.SetFrameFactory([&] {
         frame = std::make_unique<CMainFrame>();
         // "script <path>" and opened .js files run in the active site's page.
@@ -97,6 +101,13 @@ int main(int argc, char** argv)
             return view ? view->Control() : nullptr;
         });
         frame->Runner().Handlers().scripts = scriptFiles.get();
+        // Engine files, plain words in the address bar and the search box
+        // search through one handler; the history and the old engine list
+        // come in with the window.
+        quickSearch = std::make_unique<CQuickSearch>(frame->Runner().Host());
+        frame->Runner().Handlers().quickSearch = quickSearch.get();
+        ConvertEngineList();
+        CSearchHistory::Instance().Load();
         CViewServices services = CViewServices::Defaults();
         services.siteNames = CSiteNameTable::SharedInstance();
         services.popups = popups;
@@ -146,6 +157,7 @@ int main(int argc, char** argv)
     hooks.saveRecentlyClosed = [closedSites] { closedSites->SaveRecentClosed(); };
     hooks.saveAliases = [] { CAliasTable::Instance().SaveAliasesAtExit(); };
     hooks.saveSiteNames = [] { CSiteNameTable::Instance().SaveSiteNamesAtExit(); };
+    hooks.saveQuickSearchHistory = [] { CSearchHistory::Instance().Save(); };
     // The exit save's bar steps: the side the site tabs sit on, the typed
     // addresses.
     hooks.saveBarLayout = [&] {

@@ -22,6 +22,12 @@ CPrompter& ICommandHost::Prompter()
     return CPrompter::Current();
 }
 
+QObject* ICommandHost::TargetSite()
+{
+    QObject* site = ActiveSite();
+    return site ? site : NewBlankSite();
+}
+
 QString CNoAliases::LookupAlias(const QString& text)
 {
     Q_UNUSED(text);

@@ -9,6 +9,7 @@
 // Sites are passed as QObject pointers: the runner holds them in QPointers,
 // so a site closed while a handler shows a modal prompt is simply skipped.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -33,8 +34,14 @@ public:
     virtual QObject* NewBlankSite() = 0;
     // A new site as the Alt+Home command makes it (made active).
     virtual QObject* CreateNewSite() = 0;
-    // Navigates that site to `url`, unchanged.
-    virtual void NavigateSite(QObject* site, const QString& url) = 0;
+    // Navigates that site to `url`, unchanged; with a body, a form post with
+    // those extra headers.
+    virtual void NavigateSite(QObject* site, const QString& url, const QString& headers = {},
+                              const QByteArray& body = {}) = 0;
+    // The site an address opens in, as OpenUrl picks it (a blank site made
+    // for the running command line first); nullptr when there is none. The
+    // default is the active site, else a new blank one.
+    virtual QObject* TargetSite();
     // The site's home command, marked as a program navigation.
     virtual void GoHome(QObject* site) = 0;
 

@@ -28,6 +28,7 @@ public:
     // Handlers left null use the stand-ins (no aliases; the others refuse).
     void SetHandlers(const CCommandHandlers& handlers) { m_handlers = handlers; }
     CCommandHandlers& Handlers() { return m_handlers; }
+    ICommandHost& Host() { return m_host; }
     // The main menu that ".mnit" paths walk; none: such paths never resolve.
     void SetMenuModel(const IMenuModel* model) { m_pMenu = model; }
 

@@ -37,11 +37,17 @@ QObject* CFrameCommandHost::CreateNewSite()
     return m_frame.CreateNewSite();
 }
 
-void CFrameCommandHost::NavigateSite(QObject* site, const QString& url)
+void CFrameCommandHost::NavigateSite(QObject* site, const QString& url, const QString& headers,
+                                     const QByteArray& body)
 {
     if (auto* view = qobject_cast<CCorvaneView*>(site)) {
-        view->NavigateView(url);
+        view->NavigateView(url, {}, headers, body);
     }
+}
+
+QObject* CFrameCommandHost::TargetSite()
+{
+    return m_frame.TakeTargetSite(true);
 }
 
 void CFrameCommandHost::GoHome(QObject* site)

@@ -36,7 +36,9 @@ public:
     QObject* ActiveSite() override;
     QObject* NewBlankSite() override;
     QObject* CreateNewSite() override;
-    void NavigateSite(QObject* site, const QString& url) override;
+    void NavigateSite(QObject* site, const QString& url, const QString& headers = {},
+                      const QByteArray& body = {}) override;
+    QObject* TargetSite() override;
     void GoHome(QObject* site) override;
     void PostCommand(int id) override;
     QString AddressText() const override;

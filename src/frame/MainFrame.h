@@ -87,6 +87,8 @@ public:
     CCorvaneView* CreateNewSite();
     // The current site or a new one, by the "AutoNew" rules and the keys.
     CCorvaneView* GetTargetSite(bool newAllowed);
+    // The blank site made for the running command line, else GetTargetSite.
+    CCorvaneView* TakeTargetSite(bool newAllowed);
     void SetSiteVisible(CCorvaneView* view, bool show);
     // The commands that act on one site (the active one, or a tab's).
     void CloseSiteCommand(CCorvaneView* view);

@@ -424,16 +424,19 @@ CCorvaneView* CMainFrame::GetTargetSite(bool newAllowed)
     return active ? nullptr : CreateNewSite();
 }
 
-void CMainFrame::OpenUrl(const QString& url)
+CCorvaneView* CMainFrame::TakeTargetSite(bool newAllowed)
 {
-    CCorvaneView* view = nullptr;
     if (CCorvaneView* next = m_pNextTarget.data()) {
         // The blank site made for the command line that runs now.
         m_pNextTarget.clear();
-        view = next;
-    } else {
-        view = GetTargetSite(NewSiteAllowedFor(url));
+        return next;
     }
+    return GetTargetSite(newAllowed);
+}
+
+void CMainFrame::OpenUrl(const QString& url)
+{
+    CCorvaneView* view = TakeTargetSite(NewSiteAllowedFor(url));
     if (!view) {
         return;
     }

@@ -46,9 +46,15 @@ public:
         calls << QStringLiteral("CreateNewSite() -> %1").arg(site->objectName());
         return site;
     }
-    void NavigateSite(QObject* site, const QString& url) override
+    void NavigateSite(QObject* site, const QString& url, const QString& headers = {},
+                      const QByteArray& body = {}) override
     {
-        calls << QStringLiteral("NavigateSite(%1, %2)").arg(site->objectName(), url);
+        if (headers.isEmpty() && body.isEmpty()) {
+            calls << QStringLiteral("NavigateSite(%1, %2)").arg(site->objectName(), url);
+        } else {
+            calls << QStringLiteral("NavigateSite(%1, %2, %3, %4)")
+                         .arg(site->objectName(), url, headers, QString::fromLatin1(body));
+        }
     }
     void GoHome(QObject* site) override
     {

@@ -59,7 +59,11 @@ public:
     QObject* ActiveSite() override { return nullptr; }
     QObject* NewBlankSite() override { return nullptr; }
     QObject* CreateNewSite() override { return nullptr; }
-    void NavigateSite(QObject*, const QString& url) override { opened.append(url); }
+    void NavigateSite(QObject*, const QString& url, const QString& = {},
+                      const QByteArray& = {}) override
+    {
+        opened.append(url);
+    }
     void GoHome(QObject*) override {}
     void PostCommand(int) override {}
     void PushAutoNewOverride(int) override {}
