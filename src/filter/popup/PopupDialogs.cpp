@@ -10,6 +10,7 @@
 
 #include "app/Settings.h"
 #include "filter/FilterListModel.h"
+#include "filter/SettingCheckBox.h"
 #include "language/Translate.h"
 
 QString AddSiteEntry(const QString& url, bool hostOnly)
@@ -56,14 +57,9 @@ bool CAddSiteDlg::CloseSite() const
 CPopupKillerPage::CPopupKillerPage(std::function<void(bool black)> editList, QWidget* parent)
     : QWidget(parent)
 {
-    const CSettings& settings = AppSettings();
     auto* layout = new QVBoxLayout(this);
     const auto addBox = [&](const char* id, const char* text, const char* setting) {
-        auto* box = new QCheckBox(Translate(QString::fromLatin1(text)), this);
-        box->setObjectName(QLatin1String(id));
-        box->setChecked(settings.Int(QLatin1String(setting)) == 1);
-        layout->addWidget(box);
-        return box;
+        return AddSettingCheckBox(this, layout, id, text, setting);
     };
     m_pBlock = addBox("1004", "&Enable popup blocking", "AutoClosePopup");
     m_pBeep = addBox("1008", "&Beep when a popup is blocked", "BeepPopup");

@@ -12,6 +12,7 @@
 #include "app/Settings.h"
 #include "commands/CommandIds.h"
 #include "filter/FilterListDlg.h"
+#include "filter/SettingCheckBox.h"
 #include "language/Translate.h"
 #include "view/BrowserControl.h"
 #include "view/CorvaneView.h"
@@ -131,14 +132,9 @@ void CUrlFilterElementMenu::BlockElementAt(CCorvaneView& view, const QPointF& pa
 COpUrlFilter::COpUrlFilter(std::function<void(int command)> runCommand, QWidget* parent)
     : QWidget(parent)
 {
-    const CSettings& settings = AppSettings();
     auto* layout = new QVBoxLayout(this);
     const auto addBox = [&](const char* id, const char* text, const char* setting) {
-        auto* box = new QCheckBox(Translate(QString::fromLatin1(text)), this);
-        box->setObjectName(QLatin1String(id));
-        box->setChecked(settings.Int(QLatin1String(setting)) == 1);
-        layout->addWidget(box);
-        return box;
+        return AddSettingCheckBox(this, layout, id, text, setting);
     };
     m_pEnable = addBox("1160", "&Enable Universal URL Filter", "EnableNSHdl");
     m_pReplace = addBox("1159", "&Replace blocked images with a picture", "ReplaceBlockedImg");
