@@ -146,6 +146,12 @@ private slots:
                                           "timed');}, 300);</script>")));
         m_server.Route("/click.html", CTestHttpResponse::Ok(ClickPage("/popup.html?click")));
         m_server.Route("/clickbad.html", CTestHttpResponse::Ok(ClickPage("/bad/popup.html")));
+        m_server.Route("/clickwrite.html",
+                       CTestHttpResponse::Ok(
+                           Page("Click",
+                                "<button style='width:600px;height:400px' onclick=\"var w = "
+                                "window.open(''); w.document.write('<title>Written</title><img "
+                                "src=/front.html>written'); w.document.close();\">open</button>")));
         m_server.Route("/bad/popup.html", CTestHttpResponse::Ok(Page("Bad")));
         m_server.Route("/link.html",
                        CTestHttpResponse::Ok(Page("Link",
@@ -345,6 +351,32 @@ private slots:
         QVERIFY(m_frame->Sites().contains(written));
         QVERIFY(m_frame->IsVisible(written));
         QVERIFY(Recorded().isEmpty());
+    }
+
+    // A window the user's click opens and its page writes (a print preview)
+    // is a page like any other: it shows its text and takes new sizes.
+    void aWrittenWindowOpenedByAClickTakesNewSizes()
+    {
+        CCorvaneView* click = OpenSite("/clickwrite.html", "Click");
+        QVERIFY(click);
+        QVERIFY(ClickUntilNewSite(click, 1));
+        CCorvaneView* written = m_frame->Sites().last();
+        QVERIFY(written != click);
+        QVERIFY(WaitUntil([&] { return written->Title() == QLatin1String("Written"); }));
+        QVERIFY(WaitUntil([&] { return !written->Control()->Busy(); }));
+        if (!m_frame->IsVisible(written)) {
+            written->m_bPopup = false;
+            written->SetSiteVisible(true);
+        }
+        QVERIFY(WaitUntil([&] { return m_frame->IsVisible(written); }));
+        for (int step = 1; step <= 3; ++step) {
+            m_frame->resize(m_frame->size() + QSize(30, 20));
+            Pump(200);
+        }
+        QVERIFY(m_frame->Sites().contains(written));
+        QCOMPARE(written->LocationURL(), QStringLiteral("about:blank"));
+        // The written text keeps its base: its relative address reached the server.
+        QVERIFY(!m_server.Requests("/front.html").isEmpty());
     }
 
     // A page in a site behind the active one that takes the focus by script
