@@ -110,6 +110,7 @@ const std::vector<CSettingDef>& SettingsTable()
         {"RecPPLook", I, 0, "", 0},
         {"BeepPopup", I, 1, "", 0},
         {"PromptAddPopup", I, 1, "", kAtUse},
+        {"PromptOrganizeGroups", I, 1, "", kAtUse},
         {"PreventFocusSteal", I, 1, "", 0},
         {"AutoCloseFilter", I, 1, "", 0},
         {"EnableActiveXFilter", I, 1, "", 0},

@@ -111,8 +111,13 @@ enum : int {
     ID_UNDO_LAST_CLOSE_ALL = 33047,
     ID_FIRST_CLOSED_SITE = 10272,  // the Recently Closed Sites items, most recent first
     ID_LAST_CLOSED_SITE = 10295,
-    // The Groups menu's group items
-    ID_FIRST_GROUP = 9216,
+    // The Groups menu
+    ID_SAVE_SITES_AS_GROUP = 32845,
+    ID_OPEN_GROUP = 32846,
+    ID_ORGANIZE_GROUPS = 32885,  // with the group organizer; unregistered until then
+    ID_SORT_GROUPS = 33063,
+    ID_OPEN_GROUP_MEMBERS = 33097,
+    ID_FIRST_GROUP = 9216,  // the group items, one per group file
     ID_LAST_GROUP = 10239,
     ID_POPUP_BLACK_LIST = 32878,  // the list editors
     ID_POPUP_WHITE_LIST = 32879,

@@ -113,6 +113,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     RegisterAddressCommands();
     RegisterFavoritesCommands();
     RegisterSessionCommands();
+    RegisterGroupsCommands();
     BuildMenus();
     m_pTabBar = InstallSiteTabBar(*this);
     m_pMenuModel = std::make_unique<CQtMenuModel>(menuBar());
@@ -178,6 +179,15 @@ void CMainFrame::BuildMenus()
         {Cmd::ID_STOP_ALL, Cmd::ID_REFRESH_ALL, 0, Cmd::ID_AUTO_REFRESH, Cmd::ID_SET_REFRESH_PERIOD,
          Cmd::ID_AUTO_REFRESH_ALL, Cmd::ID_STOP_ALL_AUTO_REFRESH, 0});
     m_pBlockedPopupsMenu = view->addMenu(Translate(QStringLiteral("Blocked Popups")));
+    // The Groups menu's own items; the group items follow, rebuilt from the
+    // groups folder.
+    m_pGroupsMenu =
+        addMenu(QStringLiteral("&Groups"),
+                {Cmd::ID_ORGANIZE_GROUPS, Cmd::ID_SORT_GROUPS, Cmd::ID_ADD_TO_GROUP,
+                 Cmd::ID_SAVE_SITES_AS_GROUP, Cmd::ID_OPEN_GROUP, Cmd::ID_OPEN_GROUP_MEMBERS, 0});
+    m_pGroupsMenu->setObjectName(QStringLiteral("groupsMenu"));
+    m_groupsFixed = m_pGroupsMenu->actions();
+    BuildGroupsMenu();
     // Until the folder menu exists, the favorites menu holds its commands.
     addMenu(QStringLiteral("F&avorites"), {Cmd::ID_ADD_TO_FAVORITES, Cmd::ID_ORGANIZE_FAVORITES})
         ->setObjectName(QStringLiteral("favoritesMenu"));
@@ -268,6 +278,9 @@ void CMainFrame::OnTick()
     }
     if (duties.flashPopupButton) {
         m_services.popups->FlashPopupButton();
+    }
+    if (duties.checkFolderWatches && m_groupsWatch.TakeChanged()) {
+        BuildGroupsMenu();
     }
     if (duties.autoSave && m_pGroups && !IsAppLocked()) {
         // While locked every site is hidden: a snapshot now would remove the

@@ -18,6 +18,9 @@
 
 #include "app/AppInterfaces.h"
 #include "app/SiteOpener.h"
+#include "commands/CommandIds.h"
+#include "favorites/FolderCommandMenu.h"
+#include "favorites/FolderWatch.h"
 #include "frame/ChildFrame.h"
 #include "frame/FrameServices.h"
 #include "frame/logic/FrameTicker.h"
@@ -53,6 +56,10 @@ public:
     CFrameServices& Services() { return m_services; }
     // The group files; the runner opens groups through them.
     void SetGroupStore(IGroupStore* store);
+    // The Groups menu's group items as last built.
+    const CFolderCommandMenu& GroupItems() const { return m_groupItems; }
+    // Open Members (333) for one group; nothing without a group store.
+    void OpenGroupMembers(const QString& path);
     QMdiArea* MdiArea() const { return m_pArea; }
     CSiteTabModel& Tabs() { return m_tabs; }
     CAddressBar* AddressBar() const { return m_pAddressBar; }
@@ -176,6 +183,10 @@ private:
     void RegisterAddressCommands();
     void RegisterFavoritesCommands();
     void RegisterSessionCommands();
+    void RegisterGroupsCommands();
+    // The Groups menu's items after its fixed ones, rebuilt from the groups
+    // folder; the folder tree is watched again afterwards.
+    void BuildGroupsMenu();
     // The File menu's Recently Closed Sites, rebuilt as it opens.
     void FillRecentClosedMenu();
     // Opens an item of a favorites list: a shortcut's address, or a file by
@@ -229,6 +240,11 @@ private:
     QMenu* m_pWindowMenu = nullptr;
     QMenu* m_pBlockedPopupsMenu = nullptr;
     QMenu* m_pRecentClosedMenu = nullptr;
+    QMenu* m_pGroupsMenu = nullptr;
+    QList<QAction*> m_groupsFixed;  // the Groups menu's own items, kept by a rebuild
+    CFolderCommandMenu m_groupItems{Cmd::ID_FIRST_GROUP,
+                                    Cmd::ID_LAST_GROUP - Cmd::ID_FIRST_GROUP + 1};
+    CFolderWatch m_groupsWatch;
     QList<QAction*> m_windowSiteActions;
     QList<CCorvaneView*> m_sites;
     CSiteTabModel m_tabs;

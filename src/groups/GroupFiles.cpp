@@ -24,12 +24,6 @@ bool IsSessionSnapshot(const QString& path)
            file == QDir::cleanPath(data.absoluteFilePath(QStringLiteral("autosave.sgp")));
 }
 
-void ReportCantOpen(const QString& path)
-{
-    CPrompter::Current().Message(QStringLiteral("Can't open ") + path + QStringLiteral("!"),
-                                 PromptButtons::Ok, PromptIcon::Error);
-}
-
 // The feed address a rendered feed page was made from ("rss_url=" line).
 QString FeedAddressOf(const QString& pagePath)
 {
@@ -86,21 +80,45 @@ int CGroupFiles::OpenGroupFile(const QString& path, bool reportErrors)
         return 0;
     }
     const QString resolved = ResolveGroupPath(path);
-    bool ok = false;
-    const QStringList lines = ReadTextLines(resolved, 0, &ok);
-    if (!ok) {
+    QStringList lines;
+    if (!ReadGroupLines(resolved, &lines)) {
         if (reportErrors) {
             ReportCantOpen(resolved);
         }
         return -1;
     }
+    RunLines(m_pFrame, lines);
+    return static_cast<int>(lines.size());
+}
+
+void CGroupFiles::RunLines(IMainFrame* frame, const QStringList& lines)
+{
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0) {
-            m_pFrame->NewBlankSite();
+            frame->NewBlankSite();
         }
-        m_pFrame->RunCommandLines(lines.at(i).trimmed());
+        frame->RunCommandLines(lines.at(i));
     }
-    return static_cast<int>(lines.size());
+}
+
+bool CGroupFiles::ReadGroupLines(const QString& path, QStringList* lines)
+{
+    bool ok = false;
+    QStringList read = ReadTextLines(path, 0, &ok);
+    if (!ok) {
+        return false;
+    }
+    for (QString& line : read) {
+        line = line.trimmed();
+    }
+    *lines = read;
+    return true;
+}
+
+void CGroupFiles::ReportCantOpen(const QString& path)
+{
+    CPrompter::Current().Message(QStringLiteral("Can't open ") + path + QStringLiteral("!"),
+                                 PromptButtons::Ok, PromptIcon::Error);
 }
 
 void CGroupFiles::OpenGroup(const QString& nameOrPath)

@@ -23,6 +23,15 @@ public:
     // rendered feed page the "rss" form of its feed's address.
     static QString DisplayedAddress(const QString& url);
 
+    // Runs each line in file order, each after the first in a new blank site
+    // (an empty line too), as opening a group does.
+    static void RunLines(IMainFrame* frame, const QStringList& lines);
+    // The group's lines, each trimmed, empty ones included; false when the
+    // file cannot be read.
+    static bool ReadGroupLines(const QString& path, QStringList* lines);
+    // "Can't open <path>!" as an error message.
+    static void ReportCantOpen(const QString& path);
+
     int OpenGroupFile(const QString& path, bool reportErrors) override;
     void OpenGroup(const QString& nameOrPath) override;
     // Sites showing nothing or an about: page are left out. With nothing to

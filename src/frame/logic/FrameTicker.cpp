@@ -15,6 +15,7 @@ CTickDuties CFrameTicker::Tick(const CTickInputs& inputs)
     duties.sweepHiddenPopups = true;
     duties.endHiddenForDownloads = true;
     duties.flashPopupButton = true;
+    duties.checkFolderWatches = true;
     // 64-bit arithmetic: 4 × a large hand-edited period must not overflow.
     const qint64 saveTicks = 4 * qint64(std::max(1, inputs.autoSavePeriod));
     duties.autoSave = inputs.autoSave && n % saveTicks == 0;

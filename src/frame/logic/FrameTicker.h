@@ -24,6 +24,7 @@ struct CTickDuties
     bool sweepHiddenPopups = false;
     bool endHiddenForDownloads = false;
     bool flashPopupButton = false;
+    bool checkFolderWatches = false;  // rebuild menus whose folders changed
     bool autoSave = false;
     bool updateCommandStates = false;
     bool refreshWeather = false;
