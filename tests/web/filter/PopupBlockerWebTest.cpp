@@ -322,6 +322,11 @@ private slots:
         QVERIFY(WaitUntil([&] { return m_frame->Sites().size() == 2; }));
         CCorvaneView* written = m_frame->Sites().last();
         QVERIFY(WaitUntil([&] { return written->m_bPopup; }));
+        // The user looks at the hidden sites once the window has loaded.
+        QVERIFY(WaitUntil([&] {
+            return !written->Control()->Busy() &&
+                   written->Control()->ReadyState() == EReadyState::Complete;
+        }));
         QTimer::singleShot(0, [&] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 if (auto* dialog = qobject_cast<CHiddenSitesDialog*>(widget)) {
@@ -334,7 +339,6 @@ private slots:
         });
         m_frame->ShowHiddenSites();
         QVERIFY(WaitUntil([&] { return m_frame->IsVisible(written); }));
-        QVERIFY(WaitUntil([&] { return !written->Control()->Busy(); }));
         // The shown window takes the frame's size: the engine must draw the
         // written page at its new size.
         m_frame->resize(m_frame->size() + QSize(40, 30));
