@@ -159,6 +159,70 @@ private slots:
         QVERIFY(hits < 1000);
     }
 
+    // Shapes the index treats differently ("@" inside the keyed piece, keys
+    // shared by many patterns, pieces that begin or end the address, no run of
+    // four or of two) against addresses made from pieces of the patterns,
+    // some with one character changed so that the key is there but its piece
+    // is not.
+    void indexAgreesWithScanOnEveryShape()
+    {
+        QRandomGenerator random(90210);
+        const QString alphabet = QStringLiteral("abcde0123./-");
+        auto run = [&](int length) {
+            QString text;
+            for (int i = 0; i < length; ++i) {
+                text += alphabet[random.bounded(int(alphabet.size()))];
+            }
+            return text;
+        };
+        QStringList patterns;
+        for (int i = 0; i < 4000; ++i) {
+            QString pattern;
+            const int pieces = 1 + random.bounded(3);
+            for (int p = 0; p < pieces; ++p) {
+                if (p > 0 || random.bounded(4) == 0) {
+                    pattern += QLatin1Char('*');
+                }
+                QString piece = run(1 + random.bounded(random.bounded(3) == 0 ? 3 : 11));
+                for (int a = random.bounded(3); a > 0; --a) {
+                    piece[random.bounded(int(piece.size()))] = QLatin1Char('@');
+                }
+                pattern += piece;
+            }
+            if (random.bounded(5) == 0) {
+                pattern += QLatin1Char('*');
+            }
+            patterns << pattern;
+        }
+        patterns << QStringLiteral("@") << QStringLiteral("*");
+        const CUrlFilterList list(patterns);
+        QCOMPARE(list.FirstMatch(u""), 4002);
+        int hits = 0;
+        for (int i = 0; i < 4000; ++i) {
+            QString url = random.bounded(2) == 0 ? QStringLiteral("http://") : QString();
+            for (int p = random.bounded(4); p > 0; --p) {
+                QString piece = patterns[random.bounded(4000)];
+                piece.replace(QLatin1Char('*'), run(random.bounded(3)));
+                piece.replace(QLatin1Char('@'), run(1));
+                if (!piece.isEmpty() && random.bounded(3) == 0) {
+                    piece[random.bounded(int(piece.size()))] = QLatin1Char('z');
+                }
+                url += piece + run(random.bounded(4));
+            }
+            const int expected = list.FirstMatchByScan(url);
+            hits += expected != 0 && expected <= 4000 ? 1 : 0;
+            if (list.FirstMatch(url) != expected) {
+                QFAIL(qPrintable(QStringLiteral("%1: index %2, scan %3")
+                                     .arg(url)
+                                     .arg(list.FirstMatch(url))
+                                     .arg(expected)));
+            }
+        }
+        // Both answers happen often, so the comparison means something.
+        QVERIFY(hits > 1000);
+        QVERIFY(hits < 3800);
+    }
+
     void listFilesLoadTheSameInEveryEncoding_data()
     {
         QTest::addColumn<QByteArray>("bytes");
