@@ -162,7 +162,12 @@ QString CGroupOrganizerModel::RenameSelected(const QString& newName)
         Tell(QStringLiteral("Renaming of root folders is not allowed!"));
         return QString();
     }
-    const QString name = newName.trimmed();
+    QString name = newName.trimmed();
+    // A group keeps its extension, or it would leave the tree and the menu.
+    if (!IsFolderPath(m_selected) && !name.isEmpty() &&
+        !name.endsWith(QStringLiteral(".sgp"), Qt::CaseInsensitive)) {
+        name += QStringLiteral(".sgp");
+    }
     // A group or folder stays directly in its folder and visible.
     if (!IsSinglePathComponent(name) || name.startsWith(QLatin1Char('.'))) {
         Tell(QStringLiteral("\"%1\" is not a valid name: a name cannot contain \"/\" or "

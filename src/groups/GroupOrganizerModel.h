@@ -56,7 +56,8 @@ public:
     // selected group's folder, then selected. The new path, or "".
     QString AddGroup();
     QString AddFolder();
-    // Renames the selected item to one path component not beginning with ".".
+    // Renames the selected item to one path component not beginning with ".";
+    // a group's name gets ".sgp" when typed without it.
     // The new path (now selected), or "".
     QString RenameSelected(const QString& newName);
     // Deletes the selected item; the root is refused. True when it is gone.

@@ -191,6 +191,9 @@ private slots:
         QCOMPARE(f.model.RenameSelected(QStringLiteral("y.sgp")), f.Path("y.sgp"));
         QCOMPARE(f.model.Selected(), f.Path("y.sgp"));
         QCOMPARE(ListFolder(f.dir.path() + "/"), (QStringList{"y.sgp", "a.sgp", "b.sgp"}));
+        // Typed without its extension a group keeps it.
+        QCOMPARE(f.model.RenameSelected(QStringLiteral("x")), f.Path("x.sgp"));
+        QCOMPARE(ListFolder(f.dir.path() + "/"), (QStringList{"x.sgp", "a.sgp", "b.sgp"}));
         // The root is not renamed.
         QVERIFY(f.model.Select(f.model.Root()));
         QVERIFY(f.model.RenameSelected(QStringLiteral("x")).isEmpty());
