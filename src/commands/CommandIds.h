@@ -114,7 +114,7 @@ enum : int {
     // The Groups menu
     ID_SAVE_SITES_AS_GROUP = 32845,
     ID_OPEN_GROUP = 32846,
-    ID_ORGANIZE_GROUPS = 32885,  // with the group organizer; unregistered until then
+    ID_ORGANIZE_GROUPS = 32885,
     ID_SORT_GROUPS = 33063,
     ID_OPEN_GROUP_MEMBERS = 33097,
     ID_FIRST_GROUP = 9216,  // the group items, one per group file

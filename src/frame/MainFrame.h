@@ -60,6 +60,8 @@ public:
     const CFolderCommandMenu& GroupItems() const { return m_groupItems; }
     // Open Members (333) for one group; nothing without a group store.
     void OpenGroupMembers(const QString& path);
+    // The group organizer, with `address` in its site box; runs until closed.
+    void OrganizeGroups(const QString& address);
     QMdiArea* MdiArea() const { return m_pArea; }
     CSiteTabModel& Tabs() { return m_tabs; }
     CAddressBar* AddressBar() const { return m_pAddressBar; }

@@ -1,6 +1,7 @@
-// The main frame's Groups menu: saving the open sites as a group, opening a
-// group or some of its members, and one item per group file in the groups
-// folder, rebuilt when the folder changes. The files are the group store's.
+// The main frame's Groups menu: the group organizer, saving the open sites
+// as a group, opening a group or some of its members, and one item per group
+// file in the groups folder, rebuilt when the folder changes. The files are
+// the group store's.
 
 #include <QApplication>
 #include <QFileInfo>
@@ -15,13 +16,16 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandMap.h"
 #include "favorites/FavoriteDialogs.h"
+#include "frame/GroupOrganizerDialog.h"
 #include "frame/MainFrame.h"
+#include "groups/GroupFiles.h"
 #include "groups/OpenMembersDialog.h"
 #include "language/Translate.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileUtil.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
+#include "view/CorvaneView.h"
 
 namespace {
 QString GroupsFolder()
@@ -68,6 +72,13 @@ void AddEntries(QMenu* menu, const QList<CFolderMenuEntry>& entries, CCommandMap
 void CMainFrame::RegisterGroupsCommands()
 {
     CCommandMap& c = *m_pCommands;
+    c.Register(Cmd::ID_ORGANIZE_GROUPS, Translate(QStringLiteral("Organi&ze Groups...")),
+               [this] { OrganizeGroups(QString()); });
+    // From the tab menu the command's site is the tab's, not the active one.
+    c.Register(Cmd::ID_ADD_TO_GROUP, Translate(QStringLiteral("&Add To Group...")), [this] {
+        CCorvaneView* view = CommandView();
+        OrganizeGroups(view ? CGroupFiles::DisplayedAddress(view->LocationURL()) : QString());
+    });
     c.Register(Cmd::ID_SORT_GROUPS, Translate(QStringLiteral("&Sort Groups")), [this] {
         const QString setting = QStringLiteral("PromptOrganizeGroups");
         if (AppSettings().Int(setting) != 0) {
@@ -132,6 +143,19 @@ void CMainFrame::RegisterGroupsCommands()
 void CMainFrame::OpenGroupMembers(const QString& path)
 {
     COpenMembersDialog::Run(this, path, this);
+}
+
+void CMainFrame::OrganizeGroups(const QString& address)
+{
+    CGroupOrganizerDialog dialog(
+        this, GroupsFolder(),
+        [this] {
+            CCorvaneView* view = ActiveView();
+            return view ? CGroupFiles::DisplayedAddress(view->LocationURL()) : QString();
+        },
+        this);
+    dialog.SetAddress(address);
+    dialog.exec();
 }
 
 void CMainFrame::BuildGroupsMenu()

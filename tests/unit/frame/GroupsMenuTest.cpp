@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "CorvaneTest.h"
 #include "EngineWait.h"
@@ -114,8 +116,13 @@ void WhenModal(const std::function<void(QWidget*)>& act)
     timer->start(20);
 }
 
-const QStringList kFixed = {"&Sort Groups", "Save All Open Sites As &Group...", "&Open Group...",
-                            "Open &Members Inside Group...", "-"};
+const QStringList kFixed = {"Organi&ze Groups...",
+                            "&Sort Groups",
+                            "&Add To Group...",
+                            "Save All Open Sites As &Group...",
+                            "&Open Group...",
+                            "Open &Members Inside Group...",
+                            "-"};
 }  // namespace
 
 class GroupsMenuTest : public QObject
@@ -131,8 +138,8 @@ private slots:
         QVERIFY(CorvaneTest::WriteTestFile(f.Groups() + QStringLiteral("sub/deep.sgp"), ""));
         f.Start();
         QCOMPARE(f.MenuTexts(), kFixed + QStringList({"sub/", " deep", "R&&D", "work"}));
-        // Organize Groups and Add To Group wait for the organizer.
-        QVERIFY(!f.frame->Commands().Contains(Cmd::ID_ORGANIZE_GROUPS));
+        QVERIFY(f.frame->Commands().Contains(Cmd::ID_ORGANIZE_GROUPS));
+        QVERIFY(f.frame->Commands().Contains(Cmd::ID_ADD_TO_GROUP));
 
         // A group added in a sub-folder shows within a tick or so.
         QVERIFY(CorvaneTest::WriteTestFile(f.Groups() + QStringLiteral("sub/new.sgp"), ""));
@@ -250,6 +257,37 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Open Members: three"));
         QCOMPARE(f.SiteUrls(), (QStringList{"http://m0/", "http://m2/"}));
         QVERIFY(!dialogs.requests.constFirst().save);
+    }
+
+    void organizerOpensWithTheCommandSiteAddress()
+    {
+        CGroupsFixture f;
+        f.Start();
+        QVERIFY(CorvaneTest::WriteTestFile(f.Groups() + QStringLiteral("work.sgp"), "a\r\n"));
+        f.Open(QStringLiteral("http://first/"));
+        f.Open(QStringLiteral("http://second/"));
+        const auto run = [&](int id) {
+            QString dialogId;
+            QString address;
+            QStringList tree;
+            WhenModal([&](QWidget* modal) {
+                dialogId = modal->objectName();
+                if (auto* box = modal->findChild<QLineEdit*>(QStringLiteral("1038"))) {
+                    address = box->text();
+                }
+                if (auto* t = modal->findChild<QTreeWidget*>(QStringLiteral("1088"))) {
+                    for (QTreeWidgetItemIterator it(t); *it; ++it) {
+                        tree << (*it)->text(0);
+                    }
+                }
+                modal->close();
+            });
+            [&] { QVERIFY(f.Run(id)); }();
+            return QStringList{dialogId, address} + tree;
+        };
+        QCOMPARE(run(Cmd::ID_ORGANIZE_GROUPS), (QStringList{"265", "", "Site Groups", "work.sgp"}));
+        QCOMPARE(run(Cmd::ID_ADD_TO_GROUP),
+                 (QStringList{"265", "http://second/", "Site Groups", "work.sgp"}));
     }
 
     void sortGroupsAsksUntilToldNotTo()

@@ -1,12 +1,16 @@
 // Groups and sessions on the real engine against the local test server, as
 // a user meets them: a group from the Groups menu, Undo Last Close with
-// Ctrl+Shift+T and the Recently Closed Sites menu, Close All and its undo.
+// Ctrl+Shift+T and the Recently Closed Sites menu, Close All and its undo,
+// Add To Group from a tab's menu.
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "CorvaneTest.h"
 #include "EngineWait.h"
@@ -17,6 +21,8 @@
 #include "commands/CommandMap.h"
 #include "frame/MainFrame.h"
 #include "frame/RecentClosedSites.h"
+#include "frame/tabbar/SiteTab.h"
+#include "frame/tabbar/TabBar.h"
 #include "groups/GroupFiles.h"
 #include "groups/RecentClosed.h"
 #include "platform/Folders.h"
@@ -175,6 +181,48 @@ private slots:
                    Addresses().count(Url("/b.html")) == 1 && Addresses().count(Url("/c.html")) == 1;
         }));
         QVERIFY(WaitUntil([&] { return Titles().contains(QStringLiteral("Page C")); }));
+    }
+    void addToGroupFromATabMenuTakesThatTabsAddress()
+    {
+        OpenAndWait("/a.html");
+        OpenAndWait("/b.html");
+        CSiteTab& tabs = m_frame->TabBar()->SiteTab();
+        int index = -1;
+        for (int i = 0; i < m_frame->Tabs().Count(); ++i) {
+            if (m_frame->Tabs().ViewOfTab(i)->LocationURL() == Url("/a.html")) {
+                index = i;
+            }
+        }
+        QVERIFY(index >= 0);
+        QVERIFY(m_frame->ActiveView()->LocationURL() != Url("/a.html"));
+        QString address;
+        bool chosen = false;
+        m_frame->TabBar()->SetMenuRunner([&](QMenu& menu, const QPoint&) {
+            for (QAction* action : menu.actions()) {
+                if (action->data().toInt() == Cmd::ID_ADD_TO_GROUP && action->isEnabled()) {
+                    chosen = true;
+                    // The organizer runs modally inside the trigger.
+                    auto* timer = new QTimer;
+                    QObject::connect(timer, &QTimer::timeout, timer, [timer, &address] {
+                        if (QWidget* modal = QApplication::activeModalWidget()) {
+                            timer->stop();
+                            timer->deleteLater();
+                            if (auto* box = modal->findChild<QLineEdit*>(QStringLiteral("1038"))) {
+                                address = box->text();
+                            }
+                            modal->close();
+                        }
+                    });
+                    timer->start(20);
+                    action->trigger();
+                    return;
+                }
+            }
+        });
+        QTest::mouseClick(&tabs, Qt::RightButton, {}, tabs.TabRect(index).center());
+        QVERIFY(WaitUntil([&] { return !address.isEmpty(); }));
+        QVERIFY(chosen);
+        QCOMPARE(address, Url("/a.html"));
     }
 };
 
