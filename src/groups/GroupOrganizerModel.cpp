@@ -211,14 +211,23 @@ void CGroupOrganizerModel::SetCurrentLine(int line)
     m_current = (line >= 0 && line < m_lines.size()) ? line : -1;
 }
 
-bool CGroupOrganizerModel::AddLine(const QString& text)
+bool CGroupOrganizerModel::TakeSiteText(const QString& text, QString* line)
 {
     if (!MembersEnabled()) {
         return false;
     }
-    const QString line = text.trimmed();
-    if (line.isEmpty()) {
+    *line = text.trimmed();
+    if (line->isEmpty()) {
         Tell(QStringLiteral("Invalid site!"));
+        return false;
+    }
+    return true;
+}
+
+bool CGroupOrganizerModel::AddLine(const QString& text)
+{
+    QString line;
+    if (!TakeSiteText(text, &line)) {
         return false;
     }
     m_lines.append(line);
@@ -228,12 +237,8 @@ bool CGroupOrganizerModel::AddLine(const QString& text)
 
 bool CGroupOrganizerModel::ModifyLine(const QString& text)
 {
-    if (!MembersEnabled()) {
-        return false;
-    }
-    const QString line = text.trimmed();
-    if (line.isEmpty()) {
-        Tell(QStringLiteral("Invalid site!"));
+    QString line;
+    if (!TakeSiteText(text, &line)) {
         return false;
     }
     if (m_current < 0) {

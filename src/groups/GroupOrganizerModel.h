@@ -77,6 +77,9 @@ public:
     bool MoveDown();
 
 private:
+    // The trimmed member text, or false (with "Invalid site!" when it is
+    // empty) when there is none or no group is selected.
+    bool TakeSiteText(const QString& text, QString* line);
     QString NewItemFolder() const;
     void LoadLines();
 

@@ -114,15 +114,7 @@ bool CInternetSettings::ApplyProxy(const CProxy& proxy)
         Show("Error updating ProxyServer");
         ok = false;
     }
-    if (!WriteDword(kEnable, settings.enable)) {
-        Show("Error updating ProxyEnable");
-        ok = false;
-    }
-    if (!SettingsChanged()) {
-        Show("Failed to Update internet options!");
-        ok = false;
-    }
-    return ok;
+    return WriteEnableAndNotify(settings.enable) && ok;
 }
 
 bool CInternetSettings::ToggleProxyEnable()
@@ -131,8 +123,13 @@ bool CInternetSettings::ToggleProxyEnable()
         Show("Error opening registry!");
         return false;
     }
+    return WriteEnableAndNotify(Read().enable != 0 ? 0 : 1);
+}
+
+bool CInternetSettings::WriteEnableAndNotify(quint32 enable)
+{
     bool ok = true;
-    if (!WriteDword(kEnable, Read().enable != 0 ? 0 : 1)) {
+    if (!WriteDword(kEnable, enable)) {
         Show("Error updating ProxyEnable");
         ok = false;
     }

@@ -93,6 +93,8 @@ protected:
 
 private:
     CRegistry& Registry() const;
+    // Writes ProxyEnable and tells the engine; each failure is shown.
+    bool WriteEnableAndNotify(quint32 enable);
 
     CRegistry* m_pRegistry;
 };
