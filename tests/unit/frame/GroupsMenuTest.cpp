@@ -5,14 +5,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "CorvaneTest.h"
 #include "EngineWait.h"
@@ -288,6 +291,34 @@ private slots:
         QCOMPARE(run(Cmd::ID_ORGANIZE_GROUPS), (QStringList{"265", "", "Site Groups", "work.sgp"}));
         QCOMPARE(run(Cmd::ID_ADD_TO_GROUP),
                  (QStringList{"265", "http://second/", "Site Groups", "work.sgp"}));
+    }
+
+    // The shipped files: group items carry the group icon in both of its
+    // sizes, and the organizer's Help opens the site-group topic in a site.
+    void shippedIconAndHelpTopic()
+    {
+        SetProgramFolderOverride(QStringLiteral(CORVANE_SOURCE_DIR "/data/"));
+        CGroupsFixture f;
+        QVERIFY(CorvaneTest::WriteTestFile(f.Groups() + QStringLiteral("work.sgp"), "a\r\n"));
+        f.Start();
+        const QList<QAction*> actions = f.Menu()->actions();
+        const auto work = std::find_if(actions.begin(), actions.end(), [](const QAction* a) {
+            return a->text() == QStringLiteral("work");
+        });
+        QVERIFY(work != actions.end());
+        const QList<QSize> sizes = (*work)->icon().availableSizes();
+        QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)),
+                 qPrintable(QStringLiteral("%1 sizes").arg(sizes.size())));
+
+        WhenModal([](QWidget* modal) {
+            modal->findChild<QPushButton*>(QStringLiteral("1113"))->click();
+            modal->close();
+        });
+        QVERIFY(f.Run(Cmd::ID_ORGANIZE_GROUPS));
+        SetProgramFolderOverride(QString());
+        const QString topic = QUrl(f.SiteUrls().constLast()).toLocalFile();
+        QVERIFY2(topic.endsWith(QStringLiteral("/data/help/sitegroup.htm")), qPrintable(topic));
+        QVERIFY(QFileInfo(topic).isFile());
     }
 
     void sortGroupsAsksUntilToldNotTo()
