@@ -56,6 +56,9 @@ public:
     CFrameServices& Services() { return m_services; }
     // The group files; the runner opens groups through them.
     void SetGroupStore(IGroupStore* store);
+    // The Groups menu's items after its fixed ones, rebuilt from the groups
+    // folder; the folder tree is watched again afterwards.
+    void BuildGroupsMenu();
     // The Groups menu's group items as last built.
     const CFolderCommandMenu& GroupItems() const { return m_groupItems; }
     // Open Members (333) for one group; nothing without a group store.
@@ -186,9 +189,6 @@ private:
     void RegisterFavoritesCommands();
     void RegisterSessionCommands();
     void RegisterGroupsCommands();
-    // The Groups menu's items after its fixed ones, rebuilt from the groups
-    // folder; the folder tree is watched again afterwards.
-    void BuildGroupsMenu();
     // The File menu's Recently Closed Sites, rebuilt as it opens.
     void FillRecentClosedMenu();
     // Opens an item of a favorites list: a shortcut's address, or a file by
