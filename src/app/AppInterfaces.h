@@ -25,7 +25,8 @@ public:
     virtual void OpenInNewBlankSite(const QString& url) = 0;
     // Creates a new blank site that the next command line runs in.
     virtual void NewBlankSite() = 0;
-    // The displayed address of every open site, in tab order.
+    // The displayed address of every open site, in tab order; a site still
+    // loading its first page gives the address it loads.
     virtual QStringList OpenSiteAddresses() const = 0;
     virtual void RunCommandLines(const QString& text) = 0;
     virtual void ExecuteCommand(const QString& line) = 0;

@@ -354,7 +354,7 @@ QStringList CMainFrame::OpenSiteAddresses() const
     QStringList addresses;
     for (int i = 0; i < m_tabs.Count(); ++i) {
         if (const CCorvaneView* view = m_tabs.ViewOfTab(i)) {
-            addresses.append(view->LocationURL());
+            addresses.append(view->SessionAddress());
         }
     }
     return addresses;

@@ -314,6 +314,15 @@ QString CCorvaneView::LocationURL() const
     return m_pControl ? m_pControl->LocationURL() : QString();
 }
 
+QString CCorvaneView::SessionAddress() const
+{
+    const QString location = LocationURL();
+    if (IsBlankOrEmpty(location) && m_bProgramNav && !m_strRequestedUrl.isEmpty()) {
+        return m_strRequestedUrl;
+    }
+    return location;
+}
+
 QString CCorvaneView::LocationName() const
 {
     return m_pControl ? m_pControl->LocationName() : QString();

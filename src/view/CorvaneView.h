@@ -98,6 +98,10 @@ public:
 
     QString Title() const { return m_strTitle; }
     QString LocationURL() const;
+    // The address a saved session keeps for the site: the page shown, or,
+    // while the site's first page is still on its way, the address it loads,
+    // so a snapshot taken then does not drop the site.
+    QString SessionAddress() const;
     QString LocationName() const;
     int DownloadControlFlags() const { return m_dwDownloadControl; }
     // Stores new download-control flags, hands them to the control and

@@ -805,6 +805,36 @@ private slots:
         f.frame->OpenUrl(QStringLiteral("http://typed/"));
         QCOMPARE(f.SiteUrls(), (QStringList{"http://typed/", "http://b/", "about:blank"}));
     }
+
+    // A session snapshot taken while sites are still loading keeps them: a
+    // site whose first page has not arrived is saved by the address it loads;
+    // a site on its way to another page keeps the page it shows.
+    void openSiteAddressesKeepSitesStillLoading()
+    {
+        CFrameFixture f;
+        f.Open(QStringLiteral("http://shown/"));
+        // The engine's order: the navigation starts (the site gets its tab),
+        // and the address moves only when the page arrives.
+        const auto startLoading = [&](CCorvaneView* view, const QString& url,
+                                      const QString& shown) {
+            FakeOf(view)->SetRaiseOnNavigate(false);
+            view->NavigateView(url);
+            FakeOf(view)->SetLocation(shown);
+            QVERIFY(!FakeOf(view)->FireBeforeNavigate2(url));
+        };
+        startLoading(f.frame->CreateNewSite(), QStringLiteral("http://coming/"), QString());
+        startLoading(f.Open(QStringLiteral("http://old/")), QStringLiteral("http://new/"),
+                     QStringLiteral("http://old/"));
+        startLoading(f.frame->CreateNewSite(), QStringLiteral("about:blank"), QString());
+        QCOMPARE(f.frame->OpenSiteAddresses(),
+                 (QStringList{"http://shown/", "http://coming/", "http://old/", "about:blank"}));
+        // Once the page has arrived, its own address counts.
+        CCorvaneView* coming = f.frame->Sites().at(1);
+        FakeOf(coming)->SetLocation(QStringLiteral("http://coming/landed"));
+        FakeOf(coming)->FireNavigateComplete2(QStringLiteral("http://coming/landed"));
+        FakeOf(coming)->FireDocumentComplete(QStringLiteral("http://coming/landed"));
+        QCOMPARE(f.frame->OpenSiteAddresses().at(1), QStringLiteral("http://coming/landed"));
+    }
 };
 
 CORVANE_TEST_CLASS(MainFrameSitesTest)
