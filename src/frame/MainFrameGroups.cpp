@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -18,6 +17,7 @@
 #include "favorites/FavoriteDialogs.h"
 #include "frame/GroupOrganizerDialog.h"
 #include "frame/MainFrame.h"
+#include "frame/logic/KeyStateTracker.h"
 #include "groups/GroupFiles.h"
 #include "groups/OpenMembersDialog.h"
 #include "language/Translate.h"
@@ -131,7 +131,8 @@ void CMainFrame::RegisterGroupsCommands()
             if (path.isEmpty()) {
                 return;
             }
-            if (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) {
+            // Shift held while choosing a group picks its members instead.
+            if (CKeyStateTracker::Instance().Current().shift) {
                 OpenGroupMembers(path);
             } else if (m_pGroups) {
                 m_pGroups->OpenGroupFile(path, false);

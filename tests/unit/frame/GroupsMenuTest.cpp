@@ -262,6 +262,36 @@ private slots:
         QVERIFY(!dialogs.requests.constFirst().save);
     }
 
+    // Shift held while a group is chosen shows its members to pick from;
+    // without it the whole group opens.
+    void shiftChoosingAGroupPicksMembers()
+    {
+        CGroupsFixture f;
+        QVERIFY(CorvaneTest::WriteTestFile(f.Groups() + QStringLiteral("two.sgp"),
+                                           "http://m0/\r\nhttp://m1/\r\n"));
+        f.Start();
+        const int two = Cmd::ID_FIRST_GROUP;
+        QCOMPARE(f.frame->GroupItems().PathOf(two), f.Groups() + QStringLiteral("two.sgp"));
+        QString dialogId;
+        WhenModal([&](QWidget* modal) {
+            dialogId = modal->objectName();
+            modal->findChild<QListWidget*>(QStringLiteral("1024"))->item(1)->setSelected(true);
+            static_cast<QDialog*>(modal)->accept();
+        });
+        QTest::keyPress(f.frame.get(), Qt::Key_Shift, Qt::ShiftModifier);
+        QVERIFY(f.Run(two));
+        QTest::keyRelease(f.frame.get(), Qt::Key_Shift);
+        QCOMPARE(dialogId, QStringLiteral("333"));
+        QCOMPARE(f.SiteUrls(), QStringList{"http://m1/"});
+
+        // Without Shift (and with AutoNew off) the group's first line takes
+        // the current site and the second a new one; nothing is asked.
+        dialogId.clear();
+        QVERIFY(f.Run(two));
+        QCOMPARE(f.SiteUrls(), (QStringList{"http://m0/", "http://m1/"}));
+        QVERIFY(dialogId.isEmpty());
+    }
+
     void organizerOpensWithTheCommandSiteAddress()
     {
         CGroupsFixture f;
