@@ -17,6 +17,7 @@ if ! [[ "$count" =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 bash scripts/build.sh
-export CORVANE_KILL_TRIALS="$count" QT_QPA_PLATFORM=offscreen
+# A trial takes about ten seconds; the test function may take a minute each.
+export CORVANE_KILL_TRIALS="$count" QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=$((count * 60000))
 exec unshare -n -- bash -c 'ip link set lo up && exec build/tests/e2e_groups -class "$1"' \
   killtest "$test_class"
