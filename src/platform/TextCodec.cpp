@@ -44,6 +44,8 @@ void AppendUtf16LE(QByteArray* bytes, const QString& text)
     }
 }
 
+}  // namespace
+
 QString DecodeLegacy(QByteArrayView bytes, const QString& codePage)
 {
     const QString name = codePage.isEmpty() ? LegacyCodePage() : codePage;
@@ -57,8 +59,6 @@ QString DecodeLegacy(QByteArrayView bytes, const QString& codePage)
     }
     return decoder.decode(bytes);
 }
-
-}  // namespace
 
 QString DecodeText(const QByteArray& bytes, const QString& codePage, TextEncoding* detected)
 {

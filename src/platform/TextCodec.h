@@ -10,6 +10,7 @@
 // UTF-16LE with its byte-order mark, both with CR LF line ends, both atomic.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,10 @@ enum class TextEncoding { Utf8, Utf8Bom, Utf16LE, Legacy };
 // windows-1252), else the process-wide one.
 QString DecodeText(const QByteArray& bytes, const QString& codePage = QString(),
                    TextEncoding* detected = nullptr);
+
+// `bytes` read in a legacy code page: `codePage` when non-empty, else the
+// process-wide one (an unknown name means windows-1252).
+QString DecodeLegacy(QByteArrayView bytes, const QString& codePage = QString());
 
 // The process-wide legacy code page: any name QStringDecoder accepts ("GBK",
 // "Shift_JIS" ...); an unknown or empty name selects "windows-1252".
