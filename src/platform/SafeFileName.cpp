@@ -14,6 +14,15 @@ QString SafeFileName(const QString& text)
 
 bool IsSinglePathComponent(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.toUtf8().size() > 255) {
+        return false;
+    }
+    for (const QChar c : name) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20 || unit == 0x7F || unit == u'/' || unit == u'\\' || unit == u':') {
+            return false;
+        }
+    }
+    return true;
 }

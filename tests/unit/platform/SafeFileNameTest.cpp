@@ -50,6 +50,15 @@ private slots:
         QTest::newRow("slash") << "a/b" << false;
         QTest::newRow("absolute") << "/etc" << false;
         QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false;
+        QTest::newRow("backslash") << "a\\b" << false;
+        QTest::newRow("drive") << "C:x" << false;
+        QTest::newRow("line break") << "x\ny" << false;
+        QTest::newRow("delete character") << "x\x7Fy" << false;
+        QTest::newRow("accents") << QStringLiteral("\u00DCn\u00EFcode") << true;
+        QTest::newRow("255 bytes") << QString(255, QLatin1Char('a')) << true;
+        QTest::newRow("256 bytes") << QString(256, QLatin1Char('a')) << false;
+        QTest::newRow("255 bytes, two-byte letters") << QString(127, QChar(0xE9)) + "a" << true;
+        QTest::newRow("257 bytes, two-byte letters") << QString(128, QChar(0xE9)) + "a" << false;
         // After SafeFileName a traversal is one harmless name.
         QTest::newRow("made safe") << SafeFileName("../../x") << true;
     }
