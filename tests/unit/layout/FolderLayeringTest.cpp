@@ -28,6 +28,7 @@ const QHash<QString, int>& Floors()
         {QStringLiteral("favorites"), 4},  // favorites and internet shortcuts
         {QStringLiteral("groups"), 4},     // site groups and session snapshots
         {QStringLiteral("proxy"), 4},      // the proxy list, its menu and organizer
+        {QStringLiteral("skins"), 4},      // skin packages and the skinned frame's parts
         {QStringLiteral("address"), 5},    // address resolution, aliases, the address bar
         {QStringLiteral("frame"), 6},      // the main window, site windows, tab bar
         {QStringLiteral("filter"), 7},     // the popup blocker and the content filters
