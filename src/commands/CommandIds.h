@@ -130,6 +130,14 @@ enum : int {
     ID_DISABLE_PROXY = 32996,
     ID_FIRST_PROXY = 9120,
     ID_LAST_PROXY = 9183,
+    // Skins and the skinned frame's caption buttons
+    ID_SKIN_MINIMIZE = 32894,
+    ID_SKIN_MAXIMIZE = 32895,  // restores when maximised
+    ID_SKIN_CLOSE = 32896,
+    ID_SKIN_SYSTEM_MENU = 32897,
+    ID_SELECT_SKINS = 32898,
+    ID_DISABLE_SKIN = 32899,
+    ID_ONLINE_SKIN_LIST = 33099,
 };
 
 // Identifiers of hand-over messages between instances.

@@ -114,6 +114,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     RegisterFavoritesCommands();
     RegisterSessionCommands();
     RegisterGroupsCommands();
+    RegisterSkinCommands();
     BuildMenus();
     m_pTabBar = InstallSiteTabBar(*this);
     m_pMenuModel = std::make_unique<CQtMenuModel>(menuBar());
@@ -179,6 +180,7 @@ void CMainFrame::BuildMenus()
         {Cmd::ID_STOP_ALL, Cmd::ID_REFRESH_ALL, 0, Cmd::ID_AUTO_REFRESH, Cmd::ID_SET_REFRESH_PERIOD,
          Cmd::ID_AUTO_REFRESH_ALL, Cmd::ID_STOP_ALL_AUTO_REFRESH, 0});
     m_pBlockedPopupsMenu = view->addMenu(Translate(QStringLiteral("Blocked Popups")));
+    AddSkinsMenu(view);
     // The Groups menu's own items; the group items follow, rebuilt from the
     // groups folder.
     m_pGroupsMenu =

@@ -33,6 +33,7 @@ class CCommandMap;
 class CCommandRunner;
 class CCorvaneView;
 class CFrameCommandHost;
+class CSkinFrame;
 class CTabBar;
 class IGroupOpener;
 class IMenuModel;
@@ -69,6 +70,8 @@ public:
     CSiteTabModel& Tabs() { return m_tabs; }
     CAddressBar* AddressBar() const { return m_pAddressBar; }
     CTabBar* TabBar() const { return m_pTabBar; }
+    // The window's skin: loading one, the current name, the caption buttons.
+    CSkinFrame& SkinFrame() const { return *m_pSkinFrame; }
     // Runs typed text, pasted lines, command files and handed-over commands.
     CCommandRunner& Runner() { return *m_pRunner; }
     // The active site's view; null when there is none.
@@ -189,6 +192,9 @@ private:
     void RegisterFavoritesCommands();
     void RegisterSessionCommands();
     void RegisterGroupsCommands();
+    // The skinned frame and the skin commands; the View menu's Skins submenu.
+    void RegisterSkinCommands();
+    void AddSkinsMenu(QMenu* view);
     // The File menu's Recently Closed Sites, rebuilt as it opens.
     void FillRecentClosedMenu();
     // Opens an item of a favorites list: a shortcut's address, or a file by
@@ -229,6 +235,7 @@ private:
     CCommandMap* m_pCommands = nullptr;
     CAddressBar* m_pAddressBar = nullptr;
     CTabBar* m_pTabBar = nullptr;
+    CSkinFrame* m_pSkinFrame = nullptr;
     std::unique_ptr<CFrameCommandHost> m_pCommandHost;
     std::unique_ptr<CCommandRunner> m_pRunner;
     std::unique_ptr<IMenuModel> m_pMenuModel;

@@ -1,0 +1,68 @@
+// The main frame's skin commands: the caption buttons of a skinned frame,
+// Select Skins, Disable Skin and the online skin list.
+
+#include <QMenu>
+#include <QUrl>
+
+#include "app/RunProgram.h"
+#include "app/ServiceHosts.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
+#include "frame/MainFrame.h"
+#include "frame/SkinFrame.h"
+#include "language/Translate.h"
+#include "skins/SkinDialog.h"
+
+void CMainFrame::RegisterSkinCommands()
+{
+    m_pSkinFrame = new CSkinFrame(this, [this](int id) { m_pCommands->Execute(id); });
+    CCommandMap& c = *m_pCommands;
+    c.Register(Cmd::ID_SKIN_MINIMIZE, Translate(QStringLiteral("Minimize")),
+               [this] { showMinimized(); });
+    c.Register(Cmd::ID_SKIN_MAXIMIZE, Translate(QStringLiteral("Maximize")), [this] {
+        if (isMaximized()) {
+            showNormal();
+        } else {
+            showMaximized();
+        }
+    });
+    c.Register(Cmd::ID_SKIN_CLOSE, Translate(QStringLiteral("Close")), [this] { RequestClose(); });
+    c.Register(Cmd::ID_SKIN_SYSTEM_MENU, Translate(QStringLiteral("System Menu")), [this] {
+        const CSkinButton* button = m_pSkinFrame->Button(3);
+        m_pSkinFrame->ShowSystemMenu(button->mapToGlobal(QPoint(0, button->height())));
+    });
+    c.Register(Cmd::ID_SELECT_SKINS, Translate(QStringLiteral("&Select Skins...")), [this] {
+        CSkinDialog dialog(
+            m_pSkinFrame->Name(), [this](const QString& name) { m_pSkinFrame->LoadSkin(name); },
+            [this](const QString& link) {
+                if (link.startsWith(QLatin1String("mailto:"))) {
+                    CurrentProgramLauncher().OpenUrl(QUrl(link));
+                } else {
+                    OpenUrl(link);
+                }
+            },
+            this);
+        dialog.exec();
+    });
+    c.Register(
+        Cmd::ID_DISABLE_SKIN, Translate(QStringLiteral("&Disable Skin")),
+        [this] {
+            if (!m_pSkinFrame->Name().isEmpty()) {
+                m_pSkinFrame->LoadSkin(QString());
+            }
+        },
+        [this](CCommandState& state) { state.enabled = !m_pSkinFrame->Name().isEmpty(); });
+    c.Register(Cmd::ID_ONLINE_SKIN_LIST, Translate(QStringLiteral("&Online Skin List")),
+               [this] { OpenUrl(MakerHome() + QStringLiteral("/corvx/skinlist.php")); });
+}
+
+void CMainFrame::AddSkinsMenu(QMenu* view)
+{
+    QMenu* skins = view->addMenu(Translate(QStringLiteral("Skins")));
+    skins->setObjectName(QStringLiteral("skinsMenu"));
+    for (int id : {Cmd::ID_SELECT_SKINS, Cmd::ID_DISABLE_SKIN, Cmd::ID_ONLINE_SKIN_LIST}) {
+        if (QAction* action = m_pCommands->Action(id)) {
+            skins->addAction(action);
+        }
+    }
+}
