@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qt6-declarative-dev libqt6sql6-sqlite
   qt6-multimedia-dev
   libcurl4-openssl-dev zlib1g-dev libminizip-dev libqscintilla2-qt6-dev
-  xvfb xauth libxcb1-dev fonts-dejavu-core iproute2 util-linux clang-format
+  xvfb xauth libxcb1-dev fonts-dejavu-core iproute2 util-linux clang-format python3
 )
 # The fuzz build needs clang and its sanitizer runtimes.
 if [ "${CORVANE_FUZZ:-0}" = 1 ]; then

@@ -24,6 +24,7 @@
 #include "frame/MainFrame.h"
 #include "frame/RecentClosedSites.h"
 #include "frame/SiteScriptFiles.h"
+#include "frame/SkinFrame.h"
 #include "frame/tabbar/TabBar.h"
 #include "groups/GroupFiles.h"
 #include "groups/RecentClosed.h"
@@ -163,6 +164,15 @@ int main(int argc, char** argv)
     hooks.saveBarLayout = [&] {
         if (frame && frame->TabBar()) {
             AppSettings().SetInt(QStringLiteral("TabSide"), frame->TabBar()->Side());
+        }
+        if (frame) {
+            PutString(QStringLiteral("SkinName"), frame->SkinFrame().Name());
+        }
+    };
+    hooks.applySkin = [&] {
+        if (frame) {
+            frame->SkinFrame().LoadStoredSkin(
+                GetString(QStringLiteral("SkinName"), QStringLiteral("defskin")));
         }
     };
     hooks.saveTypedAddresses = [&] {

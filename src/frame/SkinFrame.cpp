@@ -10,6 +10,7 @@
 #include "commands/CommandIds.h"
 #include "language/Translate.h"
 #include "platform/Prompter.h"
+#include "platform/Taskbar.h"
 #include "skins/SkinGeometry.h"
 
 // --- CSkinButton -----------------------------------------------------------------
@@ -186,6 +187,16 @@ bool CSkinFrame::LoadSkin(const QString& name)
     emit AppearanceChanged();
     m_pWindow->update();
     return true;
+}
+
+void CSkinFrame::LoadStoredSkin(const QString& stored)
+{
+    if (stored.compare(QLatin1String("defskin"), Qt::CaseInsensitive) == 0 &&
+        TaskbarAutoHidesOnTop()) {
+        LoadSkin(QString());
+        return;
+    }
+    LoadSkin(stored);
 }
 
 void CSkinFrame::SetFullScreen(bool fullScreen)

@@ -52,6 +52,9 @@ public:
     // Loads the named skin ("" for none). A name whose folder is not found
     // shows "Skin not found!" and changes nothing; false then.
     bool LoadSkin(const QString& name);
+    // Loads the skin stored in the settings at start-up: "defskin", the
+    // default, means no skin when the task bar hides itself on top.
+    void LoadStoredSkin(const QString& stored);
     // The current skin's name, "" without one.
     QString Name() const { return m_skin ? m_skin->Name() : QString(); }
     const CSkin* Skin() const { return m_skin.get(); }

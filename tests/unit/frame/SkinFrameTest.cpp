@@ -20,6 +20,7 @@
 #include "frame/MainFrame.h"
 #include "frame/SkinFrame.h"
 #include "platform/Folders.h"
+#include "platform/Taskbar.h"
 #include "skins/SkinDialog.h"
 
 namespace {
@@ -197,6 +198,51 @@ private slots:
                                 "a@", "a@b@c", "a@b.c,d@e.f"}) {
             QCOMPARE(SkinEmailLink(QString::fromLatin1(bad)), QString());
         }
+    }
+
+    // The shipped default skin: round top corners, the caption bar's blue,
+    // white caption text and all four buttons inside the caption.
+    void theShippedSkinFramesTheWindow()
+    {
+        SetProgramFolderOverride(QStringLiteral(CORVANE_SOURCE_DIR "/data/"));
+        CMainFrame frame;
+        UseFakeSites(frame);
+        frame.resize(800, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.setWindowTitle(QStringLiteral("Corvane"));
+        frame.SkinFrame().LoadStoredSkin(QStringLiteral("defskin"));
+        SetProgramFolderOverride(m_program.path() + QLatin1Char('/'));
+        QCOMPARE(frame.SkinFrame().Name(), QStringLiteral("defskin"));
+        QCOMPARE(frame.contentsMargins(), QMargins(5, 29, 5, 5));
+        QVERIFY(!frame.mask().contains(QPoint(0, 0)));
+        QVERIFY(!frame.mask().contains(QPoint(799, 0)));
+        QVERIFY(frame.mask().contains(QPoint(400, 0)));
+        for (int i = 0; i < 3; ++i) {
+            const QRect button = frame.SkinFrame().Button(i)->geometry();
+            QCOMPARE(button.size(), QSize(21, 17));
+            QVERIFY(button.top() >= 0 && button.bottom() < 29 && button.right() < 800);
+        }
+        const QImage shot = frame.grab().toImage();
+        const QColor caption = shot.pixelColor(400, 15);
+        QVERIFY2(caption.blue() > caption.red() + 60, qPrintable(caption.name()));
+        if (qEnvironmentVariableIsSet("CORVANE_SKIN_SHOT")) {
+            shot.save(qEnvironmentVariable("CORVANE_SKIN_SHOT"));
+        }
+    }
+
+    void theDefaultSkinGivesWayToAHidingTaskbar()
+    {
+        SetProgramFolderOverride(QStringLiteral(CORVANE_SOURCE_DIR "/data/"));
+        SetTaskbarQuery([] { return true; });
+        CRecordingPrompter prompter;
+        CMainFrame frame;
+        frame.SkinFrame().LoadStoredSkin(QStringLiteral("defskin"));
+        SetTaskbarQuery({});
+        SetProgramFolderOverride(m_program.path() + QLatin1Char('/'));
+        QCOMPARE(frame.SkinFrame().Name(), QString());
+        QVERIFY(prompter.Asked().isEmpty());
+        QVERIFY(!frame.windowFlags().testFlag(Qt::FramelessWindowHint));
     }
 
     void theViewMenuHoldsTheSkinCommands()
