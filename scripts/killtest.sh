@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 what=${1:-}
 count=${2:-200}
 case "$what" in
-  autosave) test_class=AutosaveKillTrials ;;
+  autosave) trials=build/corvane_killtrials ;;
   *) echo "usage: $0 autosave [count]" >&2; exit 2 ;;
 esac
 if ! [[ "$count" =~ ^[1-9][0-9]*$ ]]; then
@@ -19,5 +19,4 @@ fi
 bash scripts/build.sh
 # A trial takes about ten seconds; the test function may take a minute each.
 export CORVANE_KILL_TRIALS="$count" QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=$((count * 60000))
-exec unshare -n -- bash -c 'ip link set lo up && exec build/tests/e2e_groups -class "$1"' \
-  killtest "$test_class"
+exec unshare -n -- bash -c 'ip link set lo up && exec "$1"' killtest "$trials"

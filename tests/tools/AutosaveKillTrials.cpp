@@ -1,6 +1,6 @@
-// Kill trials of the autosave in the running program, run on demand by
-// scripts/killtest.sh (CORVANE_KILL_TRIALS=<count>, CORVANE_KILL_SEED to
-// repeat a run); the normal test run skips them. Each trial starts corvane
+// corvane_killtrials: kill trials of the autosave in the running program,
+// run on demand by scripts/killtest.sh (CORVANE_KILL_TRIALS=<count>, 200 by
+// default; CORVANE_KILL_SEED to repeat a run), never by CTest. Each trial starts corvane
 // with a group of 30 local pages that rewrite their address every 20 ms, so
 // every autosave differs from the last, and kills it with SIGKILL at a random
 // moment 1-4 s after it is ready. Afterwards autosave.sgp must be whole: 30
@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "CorvaneTest.h"
 #include "E2EProgram.h"
 #include "EngineWait.h"
 #include "TestHttpServer.h"
@@ -74,9 +73,6 @@ class AutosaveKillTrials : public QObject
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIntValue("CORVANE_KILL_TRIALS") <= 0) {
-            QSKIP("kill trials run on demand: scripts/killtest.sh autosave <count>");
-        }
         QVERIFY(m_server.Start());
         m_server.Route(QStringLiteral("/corvx/"), CTestHttpResponse::Ok(E2EPage("Maker")));
         for (int i = 0; i < kPages; ++i) {
@@ -90,7 +86,9 @@ private slots:
 
     void autosaveSurvivesKills()
     {
-        const int trials = qEnvironmentVariableIntValue("CORVANE_KILL_TRIALS");
+        const int trials = qEnvironmentVariableIsSet("CORVANE_KILL_TRIALS")
+                               ? qEnvironmentVariableIntValue("CORVANE_KILL_TRIALS")
+                               : 200;
         const quint32 seed = qEnvironmentVariableIsSet("CORVANE_KILL_SEED")
                                  ? qEnvironmentVariable("CORVANE_KILL_SEED").toUInt()
                                  : QRandomGenerator::global()->generate();
@@ -145,5 +143,5 @@ private slots:
     }
 };
 
-CORVANE_TEST_CLASS(AutosaveKillTrials)
+QTEST_MAIN(AutosaveKillTrials)
 #include "AutosaveKillTrials.moc"
