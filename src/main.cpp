@@ -25,6 +25,7 @@
 #include "frame/RecentClosedSites.h"
 #include "frame/SiteScriptFiles.h"
 #include "frame/SkinFrame.h"
+#include "frame/SkinInstaller.h"
 #include "frame/tabbar/TabBar.h"
 #include "groups/GroupFiles.h"
 #include "groups/RecentClosed.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv)
         services.siteNames = CSiteNameTable::SharedInstance();
         services.popups = popups;
         services.elementMenu = std::make_shared<CUrlFilterElementMenu>();
+        services.skins = std::make_shared<CSkinInstaller>(frame->SkinFrame());
         // A page's prompt asks through the frame's input box.
         services.askLine = [&frame](QWidget* parent, const QString& prompt, const QString& initial,
                                     QString* answer) {
