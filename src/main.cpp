@@ -11,6 +11,7 @@
 #include "address/quicksearch/QuickSearch.h"
 #include "address/quicksearch/SearchEngine.h"
 #include "address/quicksearch/SearchHistory.h"
+#include "app/AppStyle.h"
 #include "app/CommandLine.h"
 #include "app/CorvaneApp.h"
 #include "app/DownloadTracker.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setOrganizationName(QStringLiteral("Halvery"));
+    // The program's own style over the desktop's: skins paint menus through it.
+    CAppStyle::Install();
     // Every question and message is shown in the interface language; the
     // settings learn the engine's version from the page view.
     SetPromptTranslator(Translate);

@@ -195,6 +195,9 @@ private:
     // The skinned frame and the skin commands; the View menu's Skins submenu.
     void RegisterSkinCommands();
     void AddSkinsMenu(QMenu* view);
+    // Tabs, status bar and menus take the current skin's colours (or their
+    // defaults again).
+    void ApplySkinAppearance();
     // The File menu's Recently Closed Sites, rebuilt as it opens.
     void FillRecentClosedMenu();
     // Opens an item of a favorites list: a shortcut's address, or a file by

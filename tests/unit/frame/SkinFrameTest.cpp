@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +17,7 @@
 #include "CorvaneTest.h"
 #include "FakeSites.h"
 #include "RecordingPrompter.h"
+#include "app/AppStyle.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandMap.h"
 #include "frame/MainFrame.h"
@@ -243,6 +246,43 @@ private slots:
         QCOMPARE(frame.SkinFrame().Name(), QString());
         QVERIFY(prompter.Asked().isEmpty());
         QVERIFY(!frame.windowFlags().testFlag(Qt::FramelessWindowHint));
+    }
+
+    // The skin's colours reach the tabs, the status bar and every menu (the
+    // application's style paints them); without a skin the defaults return.
+    void aSkinColoursTabsStatusBarAndMenus()
+    {
+        const QString folder = m_program.path() + QStringLiteral("/skins/Colours");
+        QVERIFY(CorvaneTest::WriteTestFile(
+            folder + QStringLiteral("/skin.ini"),
+            "[General]\r\nFrameRect=default\r\nStatusBarBackColor=10,200,30\r\n"
+            "MenuBackColor=200,10,10\r\nMenuIconBackColor=10,10,200\r\n"
+            "MenuSelBackColor=10,200,10\r\nTabSelTextColor=1,2,3\r\n"));
+        CAppStyle* style = CAppStyle::Current() ? CAppStyle::Current() : CAppStyle::Install();
+        CMainFrame frame;
+        UseFakeSites(frame);
+        frame.resize(800, 600);
+        frame.show();
+        QVERIFY(frame.SkinFrame().LoadSkin(QStringLiteral("Colours")));
+        QCOMPARE(style->MenuColours().back, QColor(200, 10, 10));
+        QCOMPARE(frame.statusBar()->palette().color(QPalette::Window), QColor(10, 200, 30));
+        QVERIFY(frame.statusBar()->autoFillBackground());
+
+        QMenu menu;
+        menu.addAction(QStringLiteral("First"));
+        QAction* second = menu.addAction(QStringLiteral("Second"));
+        menu.ensurePolished();
+        menu.setActiveAction(second);
+        const QImage shot = menu.grab().toImage();
+        const QRect first = menu.actionGeometry(menu.actions().constFirst());
+        const QRect chosen = menu.actionGeometry(second);
+        QCOMPARE(shot.pixelColor(first.right() - 4, first.center().y()), QColor(200, 10, 10));
+        QCOMPARE(shot.pixelColor(first.left() + 3, first.center().y()), QColor(10, 10, 200));
+        QCOMPARE(shot.pixelColor(chosen.right() - 4, chosen.center().y()), QColor(10, 200, 10));
+
+        QVERIFY(frame.SkinFrame().LoadSkin(QString()));
+        QVERIFY(!style->MenuColours().IsSet());
+        QVERIFY(!frame.statusBar()->autoFillBackground());
     }
 
     void theViewMenuHoldsTheSkinCommands()
