@@ -5,7 +5,12 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
+#include <utility>
+
 #include <QWidget>
+#include "view/BrowserControl.h"
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
 {
@@ -44,4 +49,18 @@ bool ShowActive(QWidget* window, const QSize& size)
     window->show();
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
+}
+
+QVariant EvaluateInPage(CBrowserControl& control, const QString& code, int timeoutMs)
+{
+    // The value may come after the wait gave up: it then lands in a state
+    // that outlives this call.
+    auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    control.RunScript(code, QStringLiteral("javascript"), EScriptWorld::Main,
+                      [state](const QVariant& value) {
+                          state->first = true;
+                          state->second = value;
+                      });
+    WaitUntil([&] { return state->first; }, timeoutMs);
+    return state->second;
 }

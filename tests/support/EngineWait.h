@@ -5,9 +5,12 @@
 // these run a real event loop, so a page loads at its natural speed.
 
 #include <QSize>
+#include <QString>
+#include <QVariant>
 
 #include <functional>
 
+class CBrowserControl;
 class QWidget;
 
 constexpr int kEngineLoadTimeoutMs = 30000;
@@ -26,3 +29,7 @@ bool ShowActive(QWidget* window, const QSize& size);
 // Deletes the widgets waiting for deletion (closed sites' pages) and lets the
 // engine finish with them.
 void FlushDeletedPages();
+
+// Runs `code` (JavaScript) in the control's page and waits for its value;
+// invalid when none came within the time.
+QVariant EvaluateInPage(CBrowserControl& control, const QString& code, int timeoutMs = 10000);

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +125,25 @@ private slots:
         QVERIFY(frame.isVisible());
         frame.Commands().UpdateCommands();
         QVERIFY(!frame.Commands().Action(Cmd::ID_DISABLE_SKIN)->isEnabled());
+    }
+
+    // Maximised with a skin, the window fills the screen's free area and the
+    // maximize button shows its restore cells; the system menu follows.
+    void maximisedFillsTheScreen()
+    {
+        CMainFrame frame;
+        UseFakeSites(frame);
+        frame.resize(800, 600);
+        frame.show();
+        QVERIFY(frame.SkinFrame().LoadSkin(QStringLiteral("Blocks")));
+        QVERIFY(frame.Commands().Execute(Cmd::ID_SKIN_MAXIMIZE));
+        QTRY_VERIFY(frame.isMaximized());
+        QTRY_COMPARE(frame.geometry(), frame.screen()->availableGeometry());
+        QTRY_COMPARE(frame.SkinFrame().Button(2)->pos().x(),
+                     frame.screen()->availableGeometry().width() - 6 - 25 - 2);
+        QVERIFY(frame.Commands().Execute(Cmd::ID_SKIN_MAXIMIZE));
+        QTRY_VERIFY(!frame.isMaximized());
+        QTRY_COMPARE(frame.size(), QSize(800, 600));
     }
 
     void aMissingSkinChangesNothing()

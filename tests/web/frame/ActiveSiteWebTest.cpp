@@ -44,15 +44,7 @@ QColor ShownColour(CMainFrame& frame)
 // The result of a script in the page, waited for.
 QVariant Evaluate(CCorvaneView* view, const QString& code)
 {
-    QVariant value;
-    bool done = false;
-    view->Control()->RunScript(code, QStringLiteral("javascript"), EScriptWorld::Main,
-                               [&](const QVariant& result) {
-                                   value = result;
-                                   done = true;
-                               });
-    WaitUntil([&] { return done; }, 10000);
-    return value;
+    return EvaluateInPage(*view->Control(), code);
 }
 
 // Whether the keyboard focus is in the view's page.

@@ -48,7 +48,16 @@ class GroupsWebTest : public QObject
     std::shared_ptr<CRecentClosedList> m_closed;
 
     QString Url(const char* path) const { return m_server.Url(QString::fromLatin1(path)); }
-    QStringList Addresses() const { return m_frame->OpenSiteAddresses(); }
+    // The pages the tabs show, in tab order (a page still on its way does
+    // not count yet).
+    QStringList Addresses() const
+    {
+        QStringList addresses;
+        for (int i = 0; i < m_frame->Tabs().Count(); ++i) {
+            addresses.append(m_frame->Tabs().ViewOfTab(i)->LocationURL());
+        }
+        return addresses;
+    }
     QStringList Titles() const
     {
         QStringList titles;

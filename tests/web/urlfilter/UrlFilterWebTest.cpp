@@ -83,14 +83,7 @@ class UrlFilterWebTest : public QObject
     // Runs `code` in the page and returns its value (invalid when none came).
     QVariant Evaluate(CCorvaneView* view, const QString& code)
     {
-        auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-        view->Control()->RunScript(code, QStringLiteral("javascript"), EScriptWorld::Main,
-                                   [state](const QVariant& value) {
-                                       state->first = true;
-                                       state->second = value;
-                                   });
-        WaitUntil([&] { return state->first; }, 10000);
-        return state->second;
+        return EvaluateInPage(*view->Control(), code);
     }
 
     // The natural width of an image once it has settled (loaded or failed).
