@@ -6,6 +6,7 @@
 #include "CorvaneTest.h"
 #include "forms/FormText.h"
 #include "forms/formdata/FormElements.h"
+#include "forms/formdata/FormPage.h"
 
 Q_DECLARE_METATYPE(CFormElement)
 Q_DECLARE_METATYPE(QList<CFormPair>)
@@ -219,6 +220,68 @@ private slots:
         QVERIFY(select.hasValueAttribute);
         QCOMPARE(select.options.size(), 1);
         QVERIFY(select.options.at(0).selected);
+    }
+
+    // The page scripts over a minimal stand-in document: the describe answer
+    // reads back, and the apply script sets, checks and selects, raising the
+    // events only for what it changed.
+    void pageScriptsDescribeAndApply()
+    {
+        QJSEngine engine;
+        const QJSValue setUp = engine.evaluate(QStringLiteral(R"(
+            var events = [];
+            function Event(type, init) { this.type = type; this.bubbles = init.bubbles; }
+            function element(tag, type, name, value, attrs) {
+                return { tagName: tag, type: type, value: value, checked: false,
+                         getAttribute: function (a) { return a === 'name' ? name : attrs[a]; },
+                         hasAttribute: function (a) { return a in attrs; },
+                         dispatchEvent: function (e) { events.push(name + ':' + e.type + ':' + e.bubbles); } };
+            }
+            var user = element('INPUT', 'text', 'user', '', {});
+            var same = element('INPUT', 'text', 'same', 'v', {});
+            var box = element('INPUT', 'checkbox', 'c', 'x', { value: 'x' });
+            var pick = element('SELECT', 'select-one', 's', '', {});
+            pick.options = [{ text: 'A', selected: true }, { text: 'B', selected: false }];
+            var form = { tagName: 'FORM', getAttribute: function () { return 'f'; },
+                         elements: [user, same, box, pick] };
+            [user, same, box, pick].forEach(function (e) { e.parentElement = form; });
+            var document = { forms: [form], activeElement: user };
+        )"));
+        QVERIFY2(!setUp.isError(), qPrintable(setUp.toString()));
+        for (bool active : {true, false}) {
+            const QJSValue described = engine.evaluate(DescribeFormsScript(active));
+            QVERIFY2(described.isString(), qPrintable(described.toString()));
+            QList<CFormDescription> forms;
+            QVERIFY(ParseFormDescriptions(described.toString(), &forms));
+            QCOMPARE(forms.size(), 1);
+            QCOMPARE(forms.at(0).name, QStringLiteral("f"));
+            QCOMPARE(forms.at(0).elements.size(), 4);
+            QCOMPARE(forms.at(0).elements.at(3).options.size(), 2);
+        }
+        CFormDataList data;
+        data.Append({"john", {"user"}});
+        data.Append({"v", {"same"}});
+        data.Append({"x", {"c"}});
+        data.Append({"B", {"s"}});
+        QList<CFormDescription> forms;
+        QVERIFY(
+            ParseFormDescriptions(engine.evaluate(DescribeFormsScript(false)).toString(), &forms));
+        const QJSValue changed =
+            engine.evaluate(ApplyFillActionsScript(FillActions(forms.at(0).elements, data, false)));
+        QCOMPARE(changed.toInt(), 3);
+        QCOMPARE(engine.evaluate(QStringLiteral("user.value")).toString(), QStringLiteral("john"));
+        QVERIFY(engine.evaluate(QStringLiteral("box.checked")).toBool());
+        QCOMPARE(
+            engine.evaluate(QStringLiteral("pick.options[0].selected+','+pick.options[1].selected"))
+                .toString(),
+            QStringLiteral("false,true"));
+        QCOMPARE(engine.evaluate(QStringLiteral("events.join(' ')")).toString(),
+                 QStringLiteral("user:input:true user:change:true c:input:true c:change:true "
+                                "s:input:true s:change:true"));
+        // Nothing focused inside a form: no active form.
+        engine.evaluate(
+            QStringLiteral("document.activeElement = { tagName: 'BODY', parentElement: null };"));
+        QCOMPARE(engine.evaluate(DescribeFormsScript(true)).toString(), QStringLiteral("[]"));
     }
 
     void formDataText_data()
