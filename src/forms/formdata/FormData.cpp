@@ -17,22 +17,25 @@ const QString kTextAreaOpen = QStringLiteral("<TextArea>");
 const QString kTextAreaClose = QStringLiteral("</TextArea>");
 
 // One parsed line ("names=value"); false when it names no field.
-bool ParseEntryLine(const QString& line, CFormEntry* entry)
+bool ParseEntryLine(QStringView line, CFormEntry* entry)
 {
     const qsizetype equals = line.indexOf(QLatin1Char('='));
     if (equals < 0) {
         return false;
     }
-    const QString namePart = line.left(equals).trimmed();
+    const QStringView namePart = line.left(equals).trimmed();
     if (namePart.isEmpty()) {
         return false;
     }
-    const QStringList names = namePart.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QStringList names;
+    for (QStringView name : namePart.tokenize(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        names.append(name.toString());
+    }
     if (names.isEmpty()) {
         return false;
     }
-    entry->names = names;
-    entry->value = line.mid(equals + 1);
+    entry->names = std::move(names);
+    entry->value = line.mid(equals + 1).toString();
     return true;
 }
 
@@ -52,8 +55,17 @@ void CFormDataList::Append(const CFormEntry& entry)
     const int index = Size();
     m_entries.append(entry);
     for (const QString& name : entry.names) {
-        m_index.insert(name, std::min(m_index.value(name, index), index));
+        // The first entry holding a name keeps it.
+        if (m_index.find(name) == m_index.end()) {
+            m_index.insert(name, index);
+        }
     }
+}
+
+void CFormDataList::Reserve(int entries)
+{
+    m_entries.reserve(Size() + entries);
+    m_index.reserve(m_index.size() + entries);
 }
 
 void CFormDataList::AppendAll(const CFormDataList& other)
@@ -111,39 +123,48 @@ int ParseFormDataFileText(const QString& text, CFormDataList& list)
 {
     // Lines are whole, whatever their length; a CR before the LF is part of
     // the line end.
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines) {
+    QList<QStringView> lines;
+    lines.reserve(text.size() / 16);
+    for (QStringView line : QStringView(text).tokenize(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r'))) {
             line.chop(1);
         }
+        lines.append(line);
     }
+    list.Reserve(static_cast<int>(lines.size()));
     int read = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = lines.at(i).trimmed();
+        const QStringView line = lines.at(i).trimmed();
         if (line.isEmpty()) {
             continue;
         }
-        QString joined = line;
+        CFormEntry entry;
+        bool parsed = false;
         if (line.endsWith(kTextAreaOpen)) {
             const qsizetype equals = line.indexOf(QLatin1Char('='));
-            const QString head = equals < 0 ? QString() : line.left(equals + 1);
-            QStringList block;
+            QString joined = equals < 0 ? QString() : line.left(equals + 1).toString();
             bool closed = false;
+            bool first = true;
             for (++i; i < lines.size(); ++i) {
                 if (lines.at(i).trimmed() == kTextAreaClose) {
                     closed = true;
                     break;
                 }
-                block.append(lines.at(i));
+                if (!first) {
+                    joined += QLatin1Char('\n');
+                }
+                joined += lines.at(i);
+                first = false;
             }
             if (!closed) {
                 // The file ended inside the block: the entry is dropped.
                 break;
             }
-            joined = head + block.join(QLatin1Char('\n'));
+            parsed = ParseEntryLine(joined, &entry);
+        } else {
+            parsed = ParseEntryLine(line, &entry);
         }
-        CFormEntry entry;
-        if (ParseEntryLine(joined, &entry)) {
+        if (parsed) {
             list.Append(entry);
             ++read;
         }

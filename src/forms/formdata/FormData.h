@@ -35,6 +35,8 @@ public:
     bool IsEmpty() const { return m_entries.isEmpty(); }
 
     void Append(const CFormEntry& entry);
+    // Room for `entries` more entries of about one name each.
+    void Reserve(int entries);
     void AppendAll(const CFormDataList& other);
     void Clear();
 

@@ -41,11 +41,16 @@ return JSON.stringify(list);
 }))JS";
 
 const char kApply[] = R"JS((function(actions){
-var forms=document.forms,changed=0;
+var forms=document.forms,lists={},changed=[];
+function elementsOf(index){
+ if(!(index in lists)){
+  var f=forms[index];
+  lists[index]=f?Array.prototype.slice.call(f.elements):[];
+ }
+ return lists[index];
+}
 for(var i=0;i<actions.length;++i){
- var a=actions[i],f=forms[a.f];
- if(!f){continue;}
- var e=f.elements[a.e];
+ var a=actions[i],e=elementsOf(a.f)[a.e];
  if(!e){continue;}
  var did=false;
  try{
@@ -59,13 +64,13 @@ for(var i=0;i<actions.length;++i){
    }
   }
  }catch(x){}
- if(did){
-  ++changed;
-  e.dispatchEvent(new Event('input',{bubbles:true}));
-  e.dispatchEvent(new Event('change',{bubbles:true}));
- }
+ if(did){changed.push(e);}
 }
-return changed;
+for(var k=0;k<changed.length;++k){
+ changed[k].dispatchEvent(new Event('input',{bubbles:true}));
+ changed[k].dispatchEvent(new Event('change',{bubbles:true}));
+}
+return changed.length;
 })(JSON.parse()JS";
 
 }  // namespace
