@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -14,6 +15,8 @@
 #include "ScriptedFileDialogs.h"
 #include "TestHttpServer.h"
 #include "TestProfile.h"
+#include "app/AppInterfaces.h"
+#include "app/CorvaneApp.h"
 #include "app/ServiceHosts.h"
 #include "app/Settings.h"
 #include "app/SiteOpener.h"
@@ -76,6 +79,32 @@ const char kFieldState[] =
     "Array.prototype.map.call(document.getElementById('many').options,function(o){return "
     "o.selected?'T':'F';}).join('')+';inner='+"
     "document.getElementById('frame').contentDocument.getElementById('inner').value";
+
+// Runs `act` on the HTML dialog that `open` shows and waits for; closes the
+// dialog when `act` leaves it open, so that a failing check cannot hang.
+void WithShownDialog(const std::function<void()>& open,
+                     const std::function<void(CHtmlDialog*)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        CHtmlDialog* dialog = nullptr;
+        WaitUntil(
+            [&] {
+                dialog = qobject_cast<CHtmlDialog*>(QApplication::activeModalWidget());
+                return dialog != nullptr;
+            },
+            10000);
+        if (!dialog) {
+            return;
+        }
+        QPointer<CHtmlDialog> guard(dialog);
+        act(dialog);
+        WaitUntil([&] { return !guard || !guard->isVisible(); }, 10000);
+        if (guard && guard->isVisible()) {
+            guard->reject();
+        }
+    });
+    open();
+}
 
 }  // namespace
 
@@ -347,6 +376,52 @@ private slots:
         QVERIFY2(desktop.opened.isEmpty(), qPrintable(desktop.opened.join(' ')));
         QDesktopServices::unsetUrlHandler(QStringLiteral("cmd"));
         ISiteOpener::Register(previous);
+    }
+
+    // The shipped pages: About shows the version in its field; the donation
+    // page answers with its checked field after OK and with nothing otherwise.
+    void aboutAndDonationPages()
+    {
+        QString version;
+        WithShownDialog(
+            [&] { QVERIFY(m_frame->Commands().Execute(Cmd::ID_APP_ABOUT)); },
+            [&](CHtmlDialog* dialog) {
+                const QString field =
+                    QStringLiteral("(document.getElementsByName('version')[0]||{}).value||''");
+                WaitUntil([&] { return !Text(dialog->Control(), field).isEmpty(); });
+                version = Text(dialog->Control(), field);
+                Eval(dialog->Control(), QStringLiteral("document.getElementById('ok').click();1"));
+            });
+        QCOMPARE(version, QString::fromLatin1(CCorvaneApp::kVersionText));
+
+        CAppHooks hooks;
+        InstallFormsHooks(hooks, [this]() -> QMainWindow* { return m_frame.get(); });
+        const QString page = GetProgramFolder() + QStringLiteral("donatedlg.htm");
+        const struct
+        {
+            const char* script;
+            QString result;
+        } cases[] = {
+            {"document.getElementById('ok').click();1", QStringLiteral("tellmore=1")},
+            {"document.getElementsByName('tellmore')[0].checked=false;"
+             "document.getElementById('ok').click();1",
+             QString()},
+            {"document.getElementById('cancel').click();1", QString()},
+        };
+        for (const auto& row : cases) {
+            QString result = QStringLiteral("not shown");
+            WithShownDialog([&] { result = hooks.showHtmlDialog(page); },
+                            [&](CHtmlDialog* dialog) {
+                                WaitUntil([&] {
+                                    return Eval(dialog->Control(),
+                                                QStringLiteral("!!document.getElementsByName("
+                                                               "'tellmore')[0]"))
+                                        .toBool();
+                                });
+                                Eval(dialog->Control(), QString::fromLatin1(row.script));
+                            });
+            QCOMPARE(result, row.result);
+        }
     }
 };
 
