@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -222,8 +224,24 @@ private slots:
         const QString path = FormsFolder() + QStringLiteral("saved.fmd");
         CScriptedFileDialogs dialogs({path});
         CRecordingPrompter prompter;
-        QVERIFY(m_frame->Commands().Execute(Cmd::ID_FORM_SAVE_ACTIVE));
+        // Picked from Tools > Forms: the page keeps its focused field while
+        // the menu is open.
+        QMenu* forms = m_frame->menuBar()->findChild<QMenu*>(QStringLiteral("FormsMenu"));
+        QVERIFY(forms);
+        QAction* save = nullptr;
+        for (QAction* action : forms->actions()) {
+            if (action->data().toInt() == Cmd::ID_FORM_SAVE_ACTIVE) {
+                save = action;
+            }
+        }
+        QVERIFY(save);
+        forms->popup(m_frame->mapToGlobal(QPoint(100, 100)));
+        QVERIFY(WaitUntil([&] { return forms->isVisible(); }));
+        QVERIFY(save->isEnabled());
+        forms->setActiveAction(save);
+        QTest::keyClick(forms, Qt::Key_Return);
         QVERIFY(WaitUntil([&] { return QFile::exists(path); }));
+        QVERIFY(!forms->isVisible());
         QCOMPARE(dialogs.requests.size(), 1);
         QCOMPARE(dialogs.requests.at(0).fileName, QStringLiteral("login"));
         QCOMPARE(CorvaneTest::ReadTestFile(path),
