@@ -46,12 +46,14 @@ CActiveForms& CActiveForms::Instance()
 void CActiveForms::Load()
 {
     m_names = SplitActiveFormList(AppSettings().String(QStringLiteral("ActiveFormList")));
+    m_bKnown = true;
     Rebuild();
 }
 
 void CActiveForms::SetNames(const QStringList& names)
 {
     m_names = names;
+    m_bKnown = true;
     Rebuild();
 }
 
@@ -62,5 +64,9 @@ void CActiveForms::Rebuild()
 
 void CActiveForms::Save() const
 {
+    // An exit before the window existed must not empty the user's list.
+    if (!m_bKnown) {
+        return;
+    }
     AppSettings().SetString(QStringLiteral("ActiveFormList"), JoinActiveFormList(m_names));
 }

@@ -35,10 +35,12 @@ public:
     // A new active list; the data is rebuilt from the forms folder.
     void SetNames(const QStringList& names);
     void Rebuild();
-    // Puts the list into the setting "ActiveFormList" (saved with the settings).
+    // Puts the list into the setting "ActiveFormList" (saved with the
+    // settings); a list never loaded or set leaves the setting as it is.
     void Save() const;
 
 private:
+    bool m_bKnown = false;
     QStringList m_names;
     CFormDataList m_data;
 };

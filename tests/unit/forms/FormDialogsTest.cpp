@@ -257,6 +257,18 @@ private slots:
         QVERIFY2(ini.contains("\nActiveFormList=a,b\r\n"), ini.constData());
     }
 
+    void anActiveListNeverLoadedIsNotSaved()
+    {
+        AppSettings().SetString(QStringLiteral("ActiveFormList"), QStringLiteral("a,b"));
+        CActiveForms fresh;
+        fresh.Save();
+        QCOMPARE(AppSettings().String(QStringLiteral("ActiveFormList")), QStringLiteral("a,b"));
+        fresh.Load();
+        fresh.SetNames({"c"});
+        fresh.Save();
+        QCOMPARE(AppSettings().String(QStringLiteral("ActiveFormList")), QStringLiteral("c"));
+    }
+
     void formFilesDialogEditsAndDeletes()
     {
         QVERIFY(CorvaneTest::WriteTestFile(FormsFolder() + QStringLiteral("b.fmd"), "n=1\r\n"));
