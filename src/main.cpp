@@ -22,6 +22,7 @@
 #include "filter/urlfilter/UrlFilterCommands.h"
 #include "filter/urlfilter/UrlFilterEditor.h"
 #include "filter/urlfilter/UrlFilterInterceptor.h"
+#include "forms/FormsInstall.h"
 #include "frame/MainFrame.h"
 #include "frame/RecentClosedSites.h"
 #include "frame/SiteScriptFiles.h"
@@ -123,6 +124,14 @@ int main(int argc, char** argv)
                                     QString* answer) {
             return frame && frame->Services().inputBox->Ask(parent, prompt, initial, answer);
         };
+        // Form data: its commands and menus, the fill on load, the active files.
+        CFormsWiring forms;
+        forms.commands = &frame->Commands();
+        forms.window = frame.get();
+        forms.commandView = [&frame]() -> CCorvaneView* {
+            return frame ? frame->CommandView() : nullptr;
+        };
+        InstallForms(forms, services);
         frame->SetViewServices(services);
         InstallPopupBlocker(*frame, popups);
         frame->Services().closedSites = std::make_shared<CRecentClosedSites>(closedSites);
@@ -139,6 +148,7 @@ int main(int argc, char** argv)
         return frame.get();
     });
     CAppHooks& hooks = app.Hooks();
+    InstallFormsHooks(hooks, [&frame]() -> QMainWindow* { return frame.get(); });
     // Aliases and site names load with the settings and are saved at exit.
     SetSettingsLoader(SettingsLoadSlot::OldAliasFile,
                       [] { ConvertLegacyAliasFile(GetProgramFolder(), GetDataFolder()); });

@@ -138,6 +138,15 @@ enum : int {
     ID_SELECT_SKINS = 32898,
     ID_DISABLE_SKIN = 32899,
     ID_ONLINE_SKIN_LIST = 33099,
+
+    // Form data: saving a page's form, filling pages, the active files
+    ID_FORM_FILL_ACTIVE = 32823,  // F9: registered, does nothing
+    ID_FORM_FILL_ALL = 32824,     // F10
+    ID_FORM_SAVE_ACTIVE = 32825,
+    ID_FORM_SET_ACTIVE_FILES = 32822,
+    ID_FORM_EDIT_FILES = 32884,
+    ID_FORM_AUTO_FILL = 32844,  // checked while AutoFill is on
+    ID_APP_ABOUT = 57664,
 };
 
 // Identifiers of hand-over messages between instances.

@@ -220,7 +220,8 @@ void CMainFrame::BuildMenus()
                              Cmd::ID_WINDOW_TILE_HORZ, Cmd::ID_WINDOW_TILE_VERT});
     connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::FillWindowMenu);
     addMenu(QStringLiteral("&Help"),
-            {Cmd::ID_HELP_CONTENTS, 0, Cmd::ID_FEEDBACK, Cmd::ID_DOWNLOAD_PLUGINS});
+            {Cmd::ID_HELP_CONTENTS, 0, Cmd::ID_FEEDBACK, Cmd::ID_DOWNLOAD_PLUGINS})
+        ->setObjectName(QStringLiteral("HelpMenu"));
 }
 
 void CMainFrame::FillWindowMenu()

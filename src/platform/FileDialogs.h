@@ -18,6 +18,11 @@ struct CFileDialogRequest
     QString filter;
     // Added to a typed name that has no extension ("sgp").
     QString defaultSuffix;
+    // The file name the dialog starts with; empty for none.
+    QString fileName;
+    // A save dialog asks before an existing file is replaced; off when the
+    // caller asks its own question.
+    bool confirmOverwrite = true;
 };
 
 class CFileDialogs
@@ -26,7 +31,8 @@ public:
     virtual ~CFileDialogs();
 
     // The chosen file's full path, or "" when the dialog was cancelled. A
-    // save dialog asks before an existing file is replaced.
+    // save dialog asks before an existing file is replaced unless the
+    // request turns that off.
     virtual QString Choose(const CFileDialogRequest& request, QWidget* parent) = 0;
 
     // The dialogs in use; the QFileDialog ones unless others were installed.

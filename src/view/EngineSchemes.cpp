@@ -61,7 +61,7 @@ QUrl BlockedAnswerUrl(bool picture)
 
 QStringList EngineSchemeNames()
 {
-    return {QStringLiteral("cvcmd"), QStringLiteral("rss")};
+    return {QStringLiteral("cvcmd"), QStringLiteral("rss"), QStringLiteral("cmd")};
 }
 
 void RegisterEngineSchemes()

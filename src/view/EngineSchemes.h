@@ -17,7 +17,7 @@
 
 class QWebEngineProfile;
 
-// The schemes registered ("cvcmd", "rss").
+// The schemes registered ("cvcmd", "rss", and "cmd" of the HTML dialog's links).
 QStringList EngineSchemeNames();
 
 // The blocked-request scheme ("cvblocked") and its two answers.

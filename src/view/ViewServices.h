@@ -162,14 +162,15 @@ public:
 };
 
 // Forms the program fills in pages: its own feedback and crash-report pages,
-// the user's personal information and the saved logins.
+// the active form data and the saved logins. Each feature fills its own member.
 class IFormFiller
 {
 public:
     virtual ~IFormFiller() = default;
     // Fills the feedback or crash-report form with configuration data.
     virtual void FillFeedbackForm(CCorvaneView& view) { Q_UNUSED(view); }
-    // Fills the page's forms with the user's personal information.
+    // Fills every form of a loaded page from the active form data (while
+    // AutoFill is on).
     virtual void AutoFill(CCorvaneView& view) { Q_UNUSED(view); }
     // Fills and submits the login stored under `path`.
     virtual void FillAutoLogin(CCorvaneView& view, const QString& path)

@@ -31,6 +31,7 @@ const QHash<QString, int>& Floors()
         {QStringLiteral("skins"), 4},      // skin packages and the skinned frame's parts
         {QStringLiteral("address"), 5},    // address resolution, aliases, the address bar
         {QStringLiteral("frame"), 6},      // the main window, site windows, tab bar
+        {QStringLiteral("forms"), 6},      // form data files, form filling, the HTML dialog
         {QStringLiteral("filter"), 7},     // the popup blocker and the content filters
     };
     return floors;
