@@ -94,6 +94,10 @@ int main(int argc, char** argv)
     std::unique_ptr<CSiteScriptFiles> scriptFiles;
     std::unique_ptr<CQuickSearch> quickSearch;
     app.SetFrameFactory([&] {
+        // The old engine list and the search history come in before the
+        // window, whose quick-search bar shows them.
+        ConvertEngineList();
+        CSearchHistory::Instance().Load();
         frame = std::make_unique<CMainFrame>();
         // "script <path>" and opened .js files run in the active site's page.
         scriptFiles = std::make_unique<CSiteScriptFiles>([&frame]() -> CBrowserControl* {
@@ -102,12 +106,9 @@ int main(int argc, char** argv)
         });
         frame->Runner().Handlers().scripts = scriptFiles.get();
         // Engine files, plain words in the address bar and the search box
-        // search through one handler; the history and the old engine list
-        // come in with the window.
+        // search through one handler.
         quickSearch = std::make_unique<CQuickSearch>(frame->Runner().Host());
         frame->Runner().Handlers().quickSearch = quickSearch.get();
-        ConvertEngineList();
-        CSearchHistory::Instance().Load();
         CViewServices services = CViewServices::Defaults();
         services.siteNames = CSiteNameTable::SharedInstance();
         services.popups = popups;

@@ -29,6 +29,7 @@
 #include "view/ViewServices.h"
 
 class CAddressBar;
+class CQuickSearchBar;
 class CCommandMap;
 class CCommandRunner;
 class CCorvaneView;
@@ -65,6 +66,7 @@ public:
     QMdiArea* MdiArea() const { return m_pArea; }
     CSiteTabModel& Tabs() { return m_tabs; }
     CAddressBar* AddressBar() const { return m_pAddressBar; }
+    CQuickSearchBar* QuickSearchBar() const { return m_pQuickSearchBar; }
     CTabBar* TabBar() const { return m_pTabBar; }
     // Runs typed text, pasted lines, command files and handed-over commands.
     CCommandRunner& Runner() { return *m_pRunner; }
@@ -228,6 +230,7 @@ private:
 
     CCommandMap* m_pCommands = nullptr;
     CAddressBar* m_pAddressBar = nullptr;
+    CQuickSearchBar* m_pQuickSearchBar = nullptr;
     CTabBar* m_pTabBar = nullptr;
     std::unique_ptr<CFrameCommandHost> m_pCommandHost;
     std::unique_ptr<CCommandRunner> m_pRunner;
