@@ -10,11 +10,14 @@
 #include "address/SiteNames.h"
 #include "address/quicksearch/QuickSearch.h"
 #include "address/quicksearch/SearchEngine.h"
+#include "address/quicksearch/SearchEngineService.h"
 #include "address/quicksearch/SearchHistory.h"
 #include "app/CommandLine.h"
 #include "app/CorvaneApp.h"
 #include "app/DownloadTracker.h"
 #include "app/Settings.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "filter/popup/PopupBlocker.h"
 #include "filter/popup/PopupFilterFile.h"
 #include "filter/urlfilter/UrlFilter.h"
@@ -109,8 +112,13 @@ int main(int argc, char** argv)
         // search through one handler.
         quickSearch = std::make_unique<CQuickSearch>(frame->Runner().Host());
         frame->Runner().Handlers().quickSearch = quickSearch.get();
+        // Engines extracted from a page's search form or installed from the
+        // maker's catalogue; the page view hands both over.
+        const auto engines = std::make_shared<CSearchEngineService>(frame->Runner().Host());
+        CSearchEngineService::RegisterCommands(frame->Commands(), frame->Runner(), *engines);
         CViewServices services = CViewServices::Defaults();
         services.siteNames = CSiteNameTable::SharedInstance();
+        services.engines = engines;
         services.popups = popups;
         services.elementMenu = std::make_shared<CUrlFilterElementMenu>();
         // A page's prompt asks through the frame's input box.
@@ -122,10 +130,17 @@ int main(int argc, char** argv)
         InstallPopupBlocker(*frame, popups);
         frame->Services().closedSites = std::make_shared<CRecentClosedSites>(closedSites);
         RegisterUrlFilterCommands(frame->Commands(), frame.get());
-        // The filter's commands end the options menu.
+        // The filter's commands end the options menu; the page's search
+        // engine commands join the tools.
         for (QAction* item : frame->menuBar()->actions()) {
             if (item->menu() && item->menu()->title() == Translate(QStringLiteral("&Options"))) {
                 AddUrlFilterMenuItems(*item->menu(), frame->Commands());
+            }
+        }
+        if (auto* tools = frame->findChild<QMenu*>(QStringLiteral("ToolsMenu"))) {
+            tools->addSeparator();
+            for (int id : {Cmd::ID_EXTRACT_SEARCH_ENGINE, Cmd::ID_SEARCH_IN_SITE}) {
+                tools->addAction(frame->Commands().Action(id));
             }
         }
         groups = std::make_unique<CGroupFiles>(frame.get());

@@ -27,6 +27,9 @@ QString CQtFileDialogs::Choose(const CFileDialogRequest& request, QWidget* paren
     // overwrite (QFileDialog's default).
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty()) {
+        dialog.selectFile(request.fileName);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();
     }

@@ -18,6 +18,8 @@ struct CFileDialogRequest
     QString filter;
     // Added to a typed name that has no extension ("sgp").
     QString defaultSuffix;
+    // The name the dialog proposes in that folder; empty: none.
+    QString fileName;
 };
 
 class CFileDialogs
