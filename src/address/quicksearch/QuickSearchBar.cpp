@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include <utility>
+
 #include "address/CommandRunner.h"
 #include "address/quicksearch/SearchEngine.h"
 #include "address/quicksearch/SearchHistory.h"
@@ -108,7 +110,9 @@ CQuickSearchBar::CQuickSearchBar(CCommandMap& commands, CCommandRunner& runner, 
     palette.setColor(QPalette::PlaceholderText, kCueColour);
     edit->setPalette(palette);
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::returnPressed, this, [this] { m_commands.Execute(Cmd::ID_ENTER); });
+    // Return runs the Enter command (in eventFilter); the box itself would
+    // also report it as a pick of a list entry with the same text.
+    disconnect(edit, &QLineEdit::returnPressed, m_pBox, nullptr);
     connect(m_pBox, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (textChanged) {
             textChanged(text);
@@ -312,6 +316,30 @@ void CQuickSearchBar::FindInPage()
     }
 }
 
+void CQuickSearchBar::FindAsTyped(const QString& text)
+{
+    if (m_bFinding) {
+        m_strNextFind = text;
+        return;
+    }
+    CCorvaneView* view = ActiveView();
+    if (!view) {
+        return;
+    }
+    m_bFinding = true;
+    QPointer<CQuickSearchBar> self(this);
+    ::FindInPage(view->Control(), text, QStringLiteral("AutoSearch"), [self] {
+        if (!self) {
+            return;
+        }
+        self->m_bFinding = false;
+        const QString next = std::exchange(self->m_strNextFind, QString());
+        if (!next.isEmpty()) {
+            self->FindAsTyped(next);
+        }
+    });
+}
+
 bool CQuickSearchBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pBox->lineEdit()) {
@@ -322,13 +350,19 @@ bool CQuickSearchBar::eventFilter(QObject* watched, QEvent* event)
             case QEvent::FocusOut:
                 ShowCue(true);
                 break;
+            case QEvent::KeyPress: {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    m_commands.Execute(Cmd::ID_ENTER);
+                    return true;
+                }
+                break;
+            }
             case QEvent::KeyRelease: {
                 // "/words" finds in the page as they are typed.
                 const QString text = m_pBox->currentText();
                 if (text.startsWith(QLatin1Char('/')) && text.size() > 1) {
-                    if (CCorvaneView* view = ActiveView()) {
-                        ::FindInPage(view->Control(), text, QStringLiteral("AutoSearch"));
-                    }
+                    FindAsTyped(text);
                 }
                 break;
             }

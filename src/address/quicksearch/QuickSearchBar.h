@@ -73,6 +73,9 @@ private:
     void ShowEngineMenu();
     void ToggleHighlight();
     void FindInPage();
+    // Finds "/text" as it is typed: one find at a time, the latest text
+    // next, so the finds of quick keys do not run into each other.
+    void FindAsTyped(const QString& text);
     void ShowCue(bool show);
     CCorvaneView* ActiveView() const;
 
@@ -80,6 +83,8 @@ private:
     CCommandRunner& m_runner;
     QString m_strEngine;
     QString m_strCue;
+    bool m_bFinding = false;
+    QString m_strNextFind;
     QToolButton* m_pEngineButton = nullptr;
     QToolButton* m_pEngineArrow = nullptr;
     QComboBox* m_pBox = nullptr;
