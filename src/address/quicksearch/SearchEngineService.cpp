@@ -94,7 +94,8 @@ void CSearchEngineService::ExtractSearchEngine(CCorvaneView* view)
     if (!view) {
         return;
     }
-    if (GetInt(QStringLiteral("AddSEConfirm"), 1) == 1) {
+    // A setting of the loaded set: the exit save writes the value back.
+    if (AppSettings().Int(QStringLiteral("AddSEConfirm")) == 1) {
         CPromptRequest request;
         request.text = ExtractHint();
         request.buttons = PromptButtons::OkCancel;
@@ -102,7 +103,7 @@ void CSearchEngineService::ExtractSearchEngine(CCorvaneView* view)
         request.offerDoNotAsk = true;
         const CPromptAnswer answer = m_host.Prompter().Ask(request);
         if (answer.doNotAskAgain) {
-            PutInt(QStringLiteral("AddSEConfirm"), 0);
+            AppSettings().SetInt(QStringLiteral("AddSEConfirm"), 0);
         }
         if (answer.button != PromptResult::Ok) {
             return;

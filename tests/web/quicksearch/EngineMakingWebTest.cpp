@@ -227,7 +227,7 @@ private slots:
         prompter.Script(PromptResult::Ok, true);  // the hint, not again
         Eval(QStringLiteral("document.getElementById('q').focus()"));
         QVERIFY(m_frame->Commands().Execute(Cmd::ID_EXTRACT_SEARCH_ENGINE));
-        QCOMPARE(GetInt(QStringLiteral("AddSEConfirm"), 1), 0);
+        QCOMPARE(AppSettings().Int(QStringLiteral("AddSEConfirm")), 0);
         QVERIFY(View()->m_bCaptureSearchForm);
         prompter.Script(PromptResult::Ok);
         QVERIFY(WaitUntil([&] { return prompter.AskedTexts().size() == 2; }, 10000));
