@@ -30,7 +30,6 @@
 #include "address/quicksearch/QuickSearch.h"
 #include "address/quicksearch/QuickSearchBar.h"
 #include "address/quicksearch/SearchEngineService.h"
-#include "app/Download.h"
 #include "app/Settings.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandMap.h"
@@ -155,11 +154,6 @@ private slots:
         m_search = std::make_unique<CQuickSearch>(m_frame->Runner().Host());
         m_frame->Runner().Handlers().quickSearch = m_search.get();
         m_engines = std::make_shared<CSearchEngineService>(m_frame->Runner().Host());
-        // The download core without its progress dialog: the dialog does
-        // not close by itself under this test (see the download tests).
-        m_engines->download = [](const QString& url, const QString& file) {
-            return DownloadUrlToFile(file, url);
-        };
         CSearchEngineService::RegisterCommands(m_frame->Commands(), m_frame->Runner(), *m_engines);
         CViewServices services = CViewServices::Defaults();
         services.engines = m_engines;
