@@ -10,12 +10,15 @@
 #include "address/SiteNames.h"
 #include "address/quicksearch/QuickSearch.h"
 #include "address/quicksearch/SearchEngine.h"
+#include "address/quicksearch/SearchEngineService.h"
 #include "address/quicksearch/SearchHistory.h"
 #include "app/AppStyle.h"
 #include "app/CommandLine.h"
 #include "app/CorvaneApp.h"
 #include "app/DownloadTracker.h"
 #include "app/Settings.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "filter/popup/PopupBlocker.h"
 #include "filter/popup/PopupFilterFile.h"
 #include "filter/urlfilter/UrlFilter.h"
@@ -100,6 +103,10 @@ int main(int argc, char** argv)
     std::unique_ptr<CSiteScriptFiles> scriptFiles;
     std::unique_ptr<CQuickSearch> quickSearch;
     app.SetFrameFactory([&] {
+        // The old engine list and the search history come in before the
+        // window, whose quick-search bar shows them.
+        ConvertEngineList();
+        CSearchHistory::Instance().Load();
         frame = std::make_unique<CMainFrame>();
         // "script <path>" and opened .js files run in the active site's page.
         scriptFiles = std::make_unique<CSiteScriptFiles>([&frame]() -> CBrowserControl* {
@@ -108,14 +115,16 @@ int main(int argc, char** argv)
         });
         frame->Runner().Handlers().scripts = scriptFiles.get();
         // Engine files, plain words in the address bar and the search box
-        // search through one handler; the history and the old engine list
-        // come in with the window.
+        // search through one handler.
         quickSearch = std::make_unique<CQuickSearch>(frame->Runner().Host());
         frame->Runner().Handlers().quickSearch = quickSearch.get();
-        ConvertEngineList();
-        CSearchHistory::Instance().Load();
+        // Engines extracted from a page's search form or installed from the
+        // maker's catalogue; the page view hands both over.
+        const auto engines = std::make_shared<CSearchEngineService>(frame->Runner().Host());
+        CSearchEngineService::RegisterCommands(frame->Commands(), frame->Runner(), *engines);
         CViewServices services = CViewServices::Defaults();
         services.siteNames = CSiteNameTable::SharedInstance();
+        services.engines = engines;
         services.popups = popups;
         services.elementMenu = std::make_shared<CUrlFilterElementMenu>();
         services.skins = std::make_shared<CSkinInstaller>(frame->SkinFrame());
@@ -136,10 +145,17 @@ int main(int argc, char** argv)
         InstallPopupBlocker(*frame, popups);
         frame->Services().closedSites = std::make_shared<CRecentClosedSites>(closedSites);
         RegisterUrlFilterCommands(frame->Commands(), frame.get());
-        // The filter's commands end the options menu.
+        // The filter's commands end the options menu; the page's search
+        // engine commands join the tools.
         for (QAction* item : frame->menuBar()->actions()) {
             if (item->menu() && item->menu()->title() == Translate(QStringLiteral("&Options"))) {
                 AddUrlFilterMenuItems(*item->menu(), frame->Commands());
+            }
+        }
+        if (auto* tools = frame->findChild<QMenu*>(QStringLiteral("ToolsMenu"))) {
+            tools->addSeparator();
+            for (int id : {Cmd::ID_EXTRACT_SEARCH_ENGINE, Cmd::ID_SEARCH_IN_SITE}) {
+                tools->addAction(frame->Commands().Action(id));
             }
         }
         groups = std::make_unique<CGroupFiles>(frame.get());

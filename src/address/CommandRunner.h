@@ -83,6 +83,8 @@ public:
     int OpenSpecialFolder(const QString& text);
 
     QString LastCommand() const { return m_strLastCommand; }
+    // The quick search in use (the stand-in until one is set).
+    IQuickSearch& QuickSearchHandler() const;
 
     // An absolute "/" path or a file: URL (scheme in any case).
     static bool IsLocalFilePath(const QString& text);
@@ -95,7 +97,6 @@ public:
 
 private:
     QString LookupAlias(const QString& text) const;
-    IQuickSearch& QuickSearchHandler() const;
     IGroupOpener& Groups() const;
     IAutoLogin& AutoLogin() const;
     IUploadJobs& UploadJobs() const;

@@ -47,3 +47,8 @@ QString WebSearchQueryAddress()
 {
     return QStringLiteral("https://www.google.com/search?q=");
 }
+
+QString SiteSearchAddress()
+{
+    return QStringLiteral("https://www.google.com/search?q=$key");
+}

@@ -28,3 +28,5 @@ QString EngineDownloadLocation();
 // command).
 QString WebSearchHome();
 QString WebSearchQueryAddress();
+// The site-search template of "Search In Current Site...", with $key.
+QString SiteSearchAddress();

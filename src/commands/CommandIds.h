@@ -82,6 +82,16 @@ enum : int {
     ID_UTILITIES_FOLDER = 33067,
     ID_AUTOLOGIN_FOLDER = 33068,
     ID_QUICKSEARCH_FOLDER = 33069,
+    // The quick-search bar and its engines
+    ID_ENGINE_LIST = 32882,  // the engine button and its arrow: the engine menu
+    ID_CLEAN_SEARCH_HISTORY = 32994,
+    ID_EXTRACT_SEARCH_ENGINE = 33016,
+    ID_FIND_MORE_ENGINES = 33153,
+    ID_SEARCH_IN_SITE = 33155,
+    ID_FOCUS_QUICK_SEARCH = 33159,
+    ID_QUICK_SEARCH = 36040,
+    ID_HIGHLIGHT_KEYWORDS = 36041,  // checked while the page has highlighted keywords
+    ID_FIND_IN_PAGE = 36048,
     // The site tab bar and its context menu
     ID_ADD_TO_WHITE_LIST = 4,
     ID_ADD_TO_GROUP = 32886,

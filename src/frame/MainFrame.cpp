@@ -13,6 +13,7 @@
 #include "address/AliasTable.h"
 #include "address/CommandRunner.h"
 #include "address/MenuPath.h"
+#include "address/quicksearch/QuickSearchBar.h"
 #include "app/AppCommands.h"
 #include "app/CorvaneApp.h"
 #include "app/Settings.h"
@@ -115,6 +116,11 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     RegisterSessionCommands();
     RegisterGroupsCommands();
     RegisterSkinCommands();
+    // The quick-search bar follows the address bar; its commands join the
+    // frame's before the menus are made.
+    m_pQuickSearchBar = new CQuickSearchBar(*m_pCommands, *m_pRunner, this);
+    addToolBar(m_pQuickSearchBar);
+    m_pQuickSearchBar->SelectFirstEngine();
     BuildMenus();
     m_pTabBar = InstallSiteTabBar(*this);
     m_pMenuModel = std::make_unique<CQtMenuModel>(menuBar());
@@ -202,9 +208,10 @@ void CMainFrame::BuildMenus()
             folders->addAction(action);
         }
     }
-    addMenu(QStringLiteral("&Options"),
-            {Cmd::ID_TOGGLE_AUTO_NEW, Cmd::ID_SUPPRESS_SCRIPT_ERRORS, 0, Cmd::ID_ALIAS_DEFINITIONS,
-             Cmd::ID_ASSIGNED_SITE_NAMES, Cmd::ID_CLEAN_ADDRESS_HISTORY});
+    addMenu(
+        QStringLiteral("&Options"),
+        {Cmd::ID_TOGGLE_AUTO_NEW, Cmd::ID_SUPPRESS_SCRIPT_ERRORS, 0, Cmd::ID_ALIAS_DEFINITIONS,
+         Cmd::ID_ASSIGNED_SITE_NAMES, Cmd::ID_CLEAN_ADDRESS_HISTORY, Cmd::ID_CLEAN_SEARCH_HISTORY});
     // Code finds these menus by their object names, never by their labels.
     QMenu* tools =
         addMenu(QStringLiteral("&Tools"), {Cmd::ID_CUSTOM_SCRIPT, Cmd::ID_LINK_EXTRACTOR, 0});
@@ -381,6 +388,7 @@ void CMainFrame::ExecuteCommand(const QString& line)
 void CMainFrame::SetQuickSearchCue(const QString& text)
 {
     m_strQuickSearchCue = text;
+    m_pQuickSearchBar->SetCue(Translate(text));
 }
 
 bool CMainFrame::IsFrameVisible() const

@@ -29,6 +29,7 @@
 #include "view/ViewServices.h"
 
 class CAddressBar;
+class CQuickSearchBar;
 class CCommandMap;
 class CCommandRunner;
 class CCorvaneView;
@@ -69,6 +70,7 @@ public:
     QMdiArea* MdiArea() const { return m_pArea; }
     CSiteTabModel& Tabs() { return m_tabs; }
     CAddressBar* AddressBar() const { return m_pAddressBar; }
+    CQuickSearchBar* QuickSearchBar() const { return m_pQuickSearchBar; }
     CTabBar* TabBar() const { return m_pTabBar; }
     // The window's skin: loading one, the current name, the caption buttons.
     CSkinFrame& SkinFrame() const { return *m_pSkinFrame; }
@@ -237,6 +239,7 @@ private:
 
     CCommandMap* m_pCommands = nullptr;
     CAddressBar* m_pAddressBar = nullptr;
+    CQuickSearchBar* m_pQuickSearchBar = nullptr;
     CTabBar* m_pTabBar = nullptr;
     CSkinFrame* m_pSkinFrame = nullptr;
     std::unique_ptr<CFrameCommandHost> m_pCommandHost;

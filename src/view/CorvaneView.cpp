@@ -831,6 +831,7 @@ void CCorvaneView::NavigateComplete2(const QString& url, bool isTopFrame)
         if (isTopFrame) {
             FollowInputWidget();
             ShowPageAddress(url);
+            m_strHighlighted.clear();
         }
         --m_nPendingNav;
         ReadHistory();

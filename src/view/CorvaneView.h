@@ -168,6 +168,9 @@ public:
     // The site has been shown and given its tab once.
     bool m_bFirstShown = false;
     bool m_bCaptureSearchForm = false;
+    // The keywords highlighted in the page (the quick-search bar's record);
+    // a new page starts without.
+    QString m_strHighlighted;
     int m_nDownloadHandOff = 0;
     bool m_bInPageFilterDone = true;
     bool m_bScriptSized = false;
