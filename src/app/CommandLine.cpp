@@ -133,6 +133,16 @@ bool ParsedCommandLine::HasOption(const QString& option) const
     return options.contains(option, Qt::CaseInsensitive);
 }
 
+QString HandedOverCommand(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() >= 2 && trimmed.startsWith(QLatin1Char('"')) &&
+        trimmed.endsWith(QLatin1Char('"')) && trimmed.count(QLatin1Char('"')) == 2) {
+        return trimmed.mid(1, trimmed.size() - 2);
+    }
+    return text;
+}
+
 QString RawCommandLineFromArguments(const QStringList& arguments)
 {
     QStringList parts;

@@ -31,6 +31,11 @@ struct ParsedCommandLine
 // contain white space.
 QString RawCommandLineFromArguments(const QStringList& arguments);
 
+// A command handed over by another start, as the running browser runs it: a
+// line that is one quoted argument (how a start quotes words with blanks)
+// loses its quotes, as the start-up parse takes them off; anything else stays.
+QString HandedOverCommand(const QString& text);
+
 // The raw line is exactly "-ni" in any case (after trimming).
 bool IsPlainNewInstance(const QString& rawCommandLine);
 

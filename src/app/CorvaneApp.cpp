@@ -348,7 +348,7 @@ void CCorvaneApp::ReceiveHandOver(quint32 id, const QString& text)
     if (id != Cmd::ID_COPYDATA_OPEN_URL || (m_hooks.isLocked && m_hooks.isLocked())) {
         return;
     }
-    const QString command = StripHandOverPrefix(text);
+    const QString command = HandedOverCommand(StripHandOverPrefix(text));
     if (m_pFrame->IsFrameMinimized() || !m_pFrame->IsFrameVisible()) {
         m_pFrame->RestoreFrame();
     }

@@ -131,6 +131,35 @@ private slots:
 
     // Switch-only argument lists must not come out ending with a quote, which
     // would turn them into an address.
+    void handedOverCommand_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("quoted words") << "\"two words\""
+                                      << "two words";
+        QTest::newRow("blanks around") << " \"a b\" "
+                                       << "a b";
+        QTest::newRow("plain") << "http://x/"
+                               << "http://x/";
+        QTest::newRow("switch and quoted path") << "-nosp \"/a b/c.htm\""
+                                                << "-nosp \"/a b/c.htm\"";
+        QTest::newRow("two quoted") << "\"a b\" \"c d\""
+                                    << "\"a b\" \"c d\"";
+        QTest::newRow("one quote") << "\""
+                                   << "\"";
+        QTest::newRow("empty quotes") << "\"\""
+                                      << "";
+    }
+    void handedOverCommand()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, command);
+        QCOMPARE(HandedOverCommand(text), command);
+        // What a start hands over for one argument with blanks comes back whole.
+        QCOMPARE(HandedOverCommand(RawCommandLineFromArguments({QStringLiteral("two words")})),
+                 QStringLiteral("two words"));
+    }
+
     void rebuiltSwitchesStaySwitches()
     {
         const ParsedCommandLine parsed = ParsedCommandLine::Parse(
