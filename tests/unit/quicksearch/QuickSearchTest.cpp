@@ -333,6 +333,69 @@ private slots:
                                                   "Ask(Quick Search: Bing|Type Keyword Below:)"}));
     }
 
+    // Bad input: damaged engine files open nothing and say why; a huge or
+    // binary history, template and keyword stay harmless and bounded; a
+    // folder of 5,000 engines still gives its first one.
+    void badInputIsHarmless()
+    {
+        CSearchFixture fixture;
+        {
+            CRecordingPrompter prompter;
+            prompter.AnswerAllWithDefault();
+            const QList<QByteArray> damaged = {
+                QByteArray("\x00\xFF\xFE[General]\x00url=\x01\x02", 17), QByteArray(),
+                QByteArray("[General]\r\nmethod=post\r\n")};
+            for (const QByteArray& bytes : damaged) {
+                fixture.Engine(QStringLiteral("Bad.qseg"), bytes);
+                QCOMPARE(
+                    fixture.quickSearch.QuickSearch(QStringLiteral("Bad"), QStringLiteral("x")),
+                    -1);
+            }
+            QCOMPARE(prompter.AskedTexts().size(), 3);
+            for (const QString& text : prompter.AskedTexts()) {
+                QVERIFY2(text.startsWith(QLatin1String(kRefused)), qPrintable(text));
+            }
+            QVERIFY(fixture.host.calls.filter(QStringLiteral("OpenUrl")).isEmpty());
+            QVERIFY(fixture.host.calls.filter(QStringLiteral("NavigateSite")).isEmpty());
+        }
+
+        const QByteArray longLine(1024 * 1024, 'a');
+        QVERIFY(CorvaneTest::WriteTestFile(
+            CSearchHistory::FilePath(), longLine + QByteArray("\r\n\x00\xFF\x01\r\nok\r\n", 11)));
+        CSearchHistory history;
+        history.Load();
+        QCOMPARE(history.Entries().size(), 3);
+        QCOMPARE(history.Entries().constFirst().size(), longLine.size());
+        QCOMPARE(history.Entries().constLast(), QStringLiteral("ok"));
+        QVERIFY(history.Save());
+
+        const CSearchRequest request =
+            BuildSearchRequest(QStringLiteral("http://t.example/") +
+                                   QString(10000, QLatin1Char('t')) + QStringLiteral("?q=$key"),
+                               QString(1024 * 1024, QLatin1Char('k')), false, true, {}, {});
+        QVERIFY(request.url.startsWith(QLatin1String("http://t.example/tttt")));
+        QVERIFY(request.url.size() <= 10030 + 1023 * 3);
+
+        QVERIFY(QFile::remove(fixture.Path(QStringLiteral("data/QuickSearch/Bad.qseg"))));
+        // An old engine list with short, empty and over-long lines converts
+        // what it can, into names a file system takes.
+        QVERIFY(CorvaneTest::WriteTestFile(
+            fixture.Path(QStringLiteral("program/englist.ini")),
+            "hdr\r\n\r\n;\r\nx\r\n;;\r\n" + QByteArray(10000, 'n') +
+                ";http://l.example/?q=$key;get\r\nOk;http://o.example/?q=$key;get\r\n"));
+        ConvertEngineList();
+        QVERIFY(QFile::exists(fixture.Path(QStringLiteral("data/QuickSearch/Ok.qseg"))));
+        for (const QString& name :
+             QDir(fixture.Path(QStringLiteral("data/QuickSearch"))).entryList(QDir::Files)) {
+            QVERIFY2(name.toUtf8().size() <= 255, qPrintable(name.left(40)));
+        }
+        for (int i = 0; i < 5000; ++i) {
+            fixture.Engine(QStringLiteral("E%1.qseg").arg(i, 4, 10, QLatin1Char('0')),
+                           "[General]\r\nurl=https://e/?q=$key");
+        }
+        QCOMPARE(InitialEnginePath(), fixture.Path(QStringLiteral("data/QuickSearch/E0000.qseg")));
+    }
+
     // Plain words in the address bar and opened engine files reach the
     // quick search through the runner; a refused engine stops there.
     void throughRunner()
