@@ -51,7 +51,8 @@ bool ShowActive(QWidget* window, const QSize& size)
     return QTest::qWaitForWindowActive(window);
 }
 
-QVariant EvaluateInPage(CBrowserControl& control, const QString& code, int timeoutMs)
+QVariant EvaluateInPage(CBrowserControl& control, const QString& code, int timeoutMs,
+                        const QVariant& noAnswer)
 {
     // The value may come after the wait gave up: it then lands in a state
     // that outlives this call.
@@ -61,6 +62,8 @@ QVariant EvaluateInPage(CBrowserControl& control, const QString& code, int timeo
                           state->first = true;
                           state->second = value;
                       });
-    WaitUntil([&] { return state->first; }, timeoutMs);
+    if (!WaitUntil([&] { return state->first; }, timeoutMs)) {
+        return noAnswer;
+    }
     return state->second;
 }

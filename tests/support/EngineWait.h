@@ -31,5 +31,6 @@ bool ShowActive(QWidget* window, const QSize& size);
 void FlushDeletedPages();
 
 // Runs `code` (JavaScript) in the control's page and waits for its value;
-// invalid when none came within the time.
-QVariant EvaluateInPage(CBrowserControl& control, const QString& code, int timeoutMs = 10000);
+// `noAnswer` when none came within the time.
+QVariant EvaluateInPage(CBrowserControl& control, const QString& code, int timeoutMs = 10000,
+                        const QVariant& noAnswer = QVariant());

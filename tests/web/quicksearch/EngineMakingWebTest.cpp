@@ -78,13 +78,7 @@ class EngineMakingWebTest : public QObject
     QString Engines() const { return GetDataFolder() + QStringLiteral("QuickSearch/"); }
     QVariant Eval(const QString& code)
     {
-        auto state = std::make_shared<std::optional<QVariant>>();
-        View()->Control()->RunScript(code, QStringLiteral("javascript"), EScriptWorld::Main,
-                                     [state](const QVariant& value) { *state = value; });
-        if (!WaitUntil([&] { return state->has_value(); }, 10000)) {
-            return QStringLiteral("<no answer>");
-        }
-        return state->value();
+        return EvaluateInPage(*View()->Control(), code, 10000, QStringLiteral("<no answer>"));
     }
     void Open(const QString& path)
     {

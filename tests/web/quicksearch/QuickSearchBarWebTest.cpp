@@ -95,13 +95,7 @@ class QuickSearchBarWebTest : public QObject
     }
     QVariant Eval(const QString& code)
     {
-        auto state = std::make_shared<std::optional<QVariant>>();
-        View()->Control()->RunScript(code, QStringLiteral("javascript"), EScriptWorld::Main,
-                                     [state](const QVariant& value) { *state = value; });
-        if (!WaitUntil([&] { return state->has_value(); }, 10000)) {
-            return QStringLiteral("<no answer>");
-        }
-        return state->value();
+        return EvaluateInPage(*View()->Control(), code, 10000, QStringLiteral("<no answer>"));
     }
     // Types into the search box as a user does, after clicking into it.
     void TypeInBox(const QString& text)

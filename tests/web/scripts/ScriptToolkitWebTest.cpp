@@ -75,13 +75,7 @@ class ScriptToolkitWebTest : public QObject
 
     QVariant Eval(const QString& code)
     {
-        auto state = std::make_shared<std::optional<QVariant>>();
-        m_control->RunScript(code, QStringLiteral("javascript"), EScriptWorld::Main,
-                             [state](const QVariant& value) { *state = value; });
-        if (!WaitUntil([&] { return state->has_value(); }, 10000)) {
-            return QStringLiteral("<no answer>");
-        }
-        return state->value();
+        return EvaluateInPage(*m_control, code, 10000, QStringLiteral("<no answer>"));
     }
     bool Done(const std::function<void(CPageScripts::Done)>& start)
     {
